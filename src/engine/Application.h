@@ -1,0 +1,47 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class World;
+
+enum class NetworkReachability { NotReachable, ReachableViaCarrierDataNetwork, ReachableViaLocalAreaNetwork };
+enum class RuntimePlatform { Android };
+
+// The application as the behaviour code sees it. Tests and the simulator set reachability and
+// focus; quitting and opened addresses are recorded.
+class Application {
+ public:
+  explicit Application(World& world) : world_(world) {}
+
+  [[nodiscard]] RuntimePlatform platform() const { return RuntimePlatform::Android; }
+  [[nodiscard]] NetworkReachability internetReachability() const { return reachability_; }
+  void SetInternetReachability(NetworkReachability r) { reachability_ = r; }
+
+  [[nodiscard]] bool isFocused() const { return focused_; }
+  // Tells every active component, through OnApplicationPause then OnApplicationFocus, when the
+  // player leaves (false) or returns (true).
+  void SetFocus(bool focused);
+
+  // Asks to quit: OnApplicationQuit runs once and the runner stops after the frame.
+  void Quit();
+  [[nodiscard]] bool quitRequested() const { return quitRequested_; }
+
+  void OpenURL(std::string url) { openedUrls_.push_back(std::move(url)); }
+  [[nodiscard]] const std::vector<std::string>& openedUrls() const { return openedUrls_; }
+
+  [[nodiscard]] const std::string& version() const { return version_; }
+  void SetVersion(std::string v) { version_ = std::move(v); }
+
+ private:
+  World& world_;
+  NetworkReachability reachability_ = NetworkReachability::ReachableViaLocalAreaNetwork;
+  bool focused_ = true;
+  bool quitRequested_ = false;
+  std::vector<std::string> openedUrls_;
+  std::string version_ = "1.0";
+};
+
+}  // namespace engine

@@ -1,0 +1,170 @@
+#include "engine/PlayerPrefs.h"
+
+#include <sqlite3.h>
+
+#include <stdexcept>
+
+namespace engine {
+
+namespace {
+
+constexpr const char* kSchema =
+    "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)";
+
+void Check(sqlite3* db, int rc, const char* what) {
+  if (rc == SQLITE_OK || rc == SQLITE_DONE || rc == SQLITE_ROW) return;
+  throw std::runtime_error(std::string("prefs: ") + what + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
+}
+
+// Resets a statement when the scope ends, also on the error path.
+struct Reset {
+  sqlite3_stmt* s;
+  ~Reset() {
+    sqlite3_reset(s);
+    sqlite3_clear_bindings(s);
+  }
+};
+
+void BindKey(sqlite3_stmt* s, std::string_view key) {
+  sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+}
+
+}  // namespace
+
+PlayerPrefs::PlayerPrefs() { OpenInMemory(); }
+
+PlayerPrefs::~PlayerPrefs() { Close(); }
+
+void PlayerPrefs::Close() {
+  for (sqlite3_stmt* s : {select_, upsert_, remove_}) sqlite3_finalize(s);
+  select_ = upsert_ = remove_ = nullptr;
+  if (db_) sqlite3_close(db_);
+  db_ = nullptr;
+}
+
+void PlayerPrefs::Open(const std::filesystem::path& folder) {
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  if (ec) throw std::runtime_error("prefs: cannot create the data folder " + folder.string() + ": " + ec.message());
+  path_ = folder / "prefs.sqlite";
+  OpenDatabase(path_.string());
+  // WAL with NORMAL sync: each committed write is in the log before the call returns, so killing
+  // the process loses nothing; only a power cut could lose the last writes.
+  Exec("PRAGMA journal_mode=WAL");
+  Exec("PRAGMA synchronous=NORMAL");
+  Exec("PRAGMA busy_timeout=2000");
+  PrepareStatements();
+}
+
+void PlayerPrefs::OpenInMemory() {
+  path_.clear();
+  OpenDatabase(":memory:");
+  PrepareStatements();
+}
+
+void PlayerPrefs::PrepareStatements() {
+  Exec(kSchema);
+  select_ = Prepare("SELECT type, value FROM prefs WHERE key = ?1");
+  upsert_ = Prepare(
+      "INSERT INTO prefs (key, type, value) VALUES (?1, ?2, ?3) "
+      "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value");
+  remove_ = Prepare("DELETE FROM prefs WHERE key = ?1");
+}
+
+void PlayerPrefs::OpenDatabase(const std::string& uri) {
+  Close();
+  int rc = sqlite3_open_v2(uri.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  if (rc != SQLITE_OK) {
+    std::string msg = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+    Close();
+    throw std::runtime_error("prefs: cannot open " + uri + ": " + msg);
+  }
+}
+
+sqlite3_stmt* PlayerPrefs::Prepare(const char* sql) const {
+  sqlite3_stmt* s = nullptr;
+  Check(db_, sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr), "prepare");
+  return s;
+}
+
+void PlayerPrefs::Exec(const char* sql) const { Check(db_, sqlite3_exec(db_, sql, nullptr, nullptr, nullptr), sql); }
+
+std::optional<PlayerPrefs::Value> PlayerPrefs::Get(std::string_view key) const {
+  Reset r{select_};
+  BindKey(select_, key);
+  int rc = sqlite3_step(select_);
+  Check(db_, rc, "read");
+  if (rc != SQLITE_ROW) return std::nullopt;
+  switch (static_cast<Type>(sqlite3_column_int(select_, 0))) {
+    case Type::Int:
+      return Value{sqlite3_column_int(select_, 1)};
+    case Type::Float:
+      return Value{static_cast<float>(sqlite3_column_double(select_, 1))};
+    case Type::Text: {
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(select_, 1));
+      return Value{std::string(text ? text : "")};
+    }
+  }
+  return std::nullopt;
+}
+
+int PlayerPrefs::GetInt(std::string_view key, int defaultValue) const {
+  auto v = Get(key);
+  return v && std::holds_alternative<int>(*v) ? std::get<int>(*v) : defaultValue;
+}
+
+float PlayerPrefs::GetFloat(std::string_view key, float defaultValue) const {
+  auto v = Get(key);
+  return v && std::holds_alternative<float>(*v) ? std::get<float>(*v) : defaultValue;
+}
+
+std::string PlayerPrefs::GetString(std::string_view key, std::string_view defaultValue) const {
+  auto v = Get(key);
+  return v && std::holds_alternative<std::string>(*v) ? std::get<std::string>(*v) : std::string(defaultValue);
+}
+
+bool PlayerPrefs::HasKey(std::string_view key) const { return Get(key).has_value(); }
+
+template <class Bind>
+void PlayerPrefs::Write(std::string_view key, Type type, Bind&& bind) {
+  Reset r{upsert_};
+  BindKey(upsert_, key);
+  sqlite3_bind_int(upsert_, 2, static_cast<int>(type));
+  bind(upsert_);
+  Check(db_, sqlite3_step(upsert_), "write");
+}
+
+void PlayerPrefs::SetInt(std::string_view key, int value) {
+  Write(key, Type::Int, [&](sqlite3_stmt* s) { sqlite3_bind_int(s, 3, value); });
+}
+
+void PlayerPrefs::SetFloat(std::string_view key, float value) {
+  Write(key, Type::Float, [&](sqlite3_stmt* s) { sqlite3_bind_double(s, 3, value); });
+}
+
+void PlayerPrefs::SetString(std::string_view key, std::string_view value) {
+  Write(key, Type::Text, [&](sqlite3_stmt* s) {
+    sqlite3_bind_text(s, 3, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
+  });
+}
+
+void PlayerPrefs::DeleteKey(std::string_view key) {
+  Reset r{remove_};
+  BindKey(remove_, key);
+  Check(db_, sqlite3_step(remove_), "delete");
+}
+
+void PlayerPrefs::DeleteAll() { Exec("DELETE FROM prefs"); }
+
+std::vector<PlayerPrefs::Entry> PlayerPrefs::Entries() const {
+  std::vector<Entry> out;
+  std::vector<std::string> keys;
+  sqlite3_stmt* s = Prepare("SELECT key FROM prefs ORDER BY key");
+  while (sqlite3_step(s) == SQLITE_ROW) keys.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+  sqlite3_finalize(s);
+  for (auto& key : keys)
+    if (auto v = Get(key)) out.push_back({std::move(key), std::move(*v)});
+  return out;
+}
+
+}  // namespace engine

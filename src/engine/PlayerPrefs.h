@@ -1,0 +1,70 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine {
+
+// The persistent key-value store of ints, floats and texts, on a SQLite database (a file in the
+// data folder, or in memory for tests). Every write is its own committed statement in WAL mode, so
+// a value whose Set returned survives a crash or kill of the process. A read of a key stored with
+// another type gives the default, as on the device.
+class PlayerPrefs {
+ public:
+  enum class Type { Int = 0, Float = 1, Text = 2 };
+  using Value = std::variant<int, float, std::string>;
+  struct Entry {
+    std::string key;
+    Value value;
+  };
+
+  // In memory until `Open` is called.
+  PlayerPrefs();
+  ~PlayerPrefs();
+  PlayerPrefs(const PlayerPrefs&) = delete;
+  PlayerPrefs& operator=(const PlayerPrefs&) = delete;
+
+  // Opens (creating as needed) the store in `folder`/prefs.sqlite. Throws std::runtime_error
+  // with the reason when the folder or file cannot be used.
+  void Open(const std::filesystem::path& folder);
+  void OpenInMemory();
+  [[nodiscard]] const std::filesystem::path& path() const { return path_; }
+
+  [[nodiscard]] int GetInt(std::string_view key, int defaultValue = 0) const;
+  [[nodiscard]] float GetFloat(std::string_view key, float defaultValue = 0) const;
+  [[nodiscard]] std::string GetString(std::string_view key, std::string_view defaultValue = {}) const;
+  [[nodiscard]] std::optional<Value> Get(std::string_view key) const;
+  void SetInt(std::string_view key, int value);
+  void SetFloat(std::string_view key, float value);
+  void SetString(std::string_view key, std::string_view value);
+  [[nodiscard]] bool HasKey(std::string_view key) const;
+  void DeleteKey(std::string_view key);
+  void DeleteAll();
+  // Writes are durable when they return; kept for the scripts that call it.
+  void Save() {}
+  [[nodiscard]] std::vector<Entry> Entries() const;
+
+ private:
+  void OpenDatabase(const std::string& uri);
+  void PrepareStatements();
+  void Close();
+  sqlite3_stmt* Prepare(const char* sql) const;
+  void Exec(const char* sql) const;
+  template <class Bind>
+  void Write(std::string_view key, Type type, Bind&& bind);
+
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* select_ = nullptr;
+  sqlite3_stmt* upsert_ = nullptr;
+  sqlite3_stmt* remove_ = nullptr;
+  std::filesystem::path path_;
+};
+
+}  // namespace engine
