@@ -1,1 +1,14 @@
-int main() { return 0; }
+#include <CLI/CLI.hpp>
+
+#include "app/Commands.h"
+
+int main(int argc, char** argv) {
+  CLI::App app{"Howl: the life of a wolf, and the ads that pay for it"};
+  app.set_version_flag("--version", std::string("howl ") + HOWL_VERSION);
+  app.require_subcommand(1);
+  int exitCode = 0;
+  app::AddPlayCommand(app, exitCode);
+  app::AddPrefsCommand(app, exitCode);
+  CLI11_PARSE(app, argc, argv);
+  return exitCode;
+}

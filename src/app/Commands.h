@@ -1,0 +1,11 @@
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+namespace app {
+
+// Each command adds its subcommand to the app; when the subcommand runs, its exit code goes in `exitCode`.
+void AddPlayCommand(CLI::App& app, int& exitCode);
+void AddPrefsCommand(CLI::App& app, int& exitCode);
+
+}  // namespace app
