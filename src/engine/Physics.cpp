@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/Collider.h"
 #include "engine/Engine.h"
@@ -23,10 +24,16 @@ struct Box {
   Vector3 half;
 };
 
-float MaxAbs(Vector3 v) { return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}); }
-Vector3 Abs(Vector3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
+float MaxAbs(Vector3 v) {
+  return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)});
+}
+Vector3 Abs(Vector3 v) {
+  return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)};
+}
 
-float Axis(Vector3 v, int i) { return i == 0 ? v.x : (i == 1 ? v.y : v.z); }
+float Axis(Vector3 v, int i) {
+  return i == 0 ? v.x : (i == 1 ? v.y : v.z);
+}
 
 bool BoxSphere(const Box& b, const Sphere& s) {
   Vector3 d = s.center - b.center;
@@ -100,9 +107,10 @@ Physics::Shape Physics::ShapeOf(Collider& c) {
     s.radius = s.bound = static_cast<const SphereCollider&>(c).radius() * MaxAbs(scale);
   } else {
     s.isBox = true;
-    s.axis[0] = rotation * Vector3::right();
-    s.axis[1] = rotation * Vector3::up();
-    s.axis[2] = rotation * Vector3::forward();
+    const bool turned = !(rotation == Quaternion::identity());
+    s.axis[0] = turned ? rotation * Vector3::right() : Vector3::right();
+    s.axis[1] = turned ? rotation * Vector3::up() : Vector3::up();
+    s.axis[2] = turned ? rotation * Vector3::forward() : Vector3::forward();
     s.half = Vector3::Scale(static_cast<const BoxCollider&>(c).size(), Abs(scale)) * 0.5f;
     s.bound = s.half.magnitude();
   }
@@ -147,23 +155,64 @@ void Physics::RefreshBodies() {
 }
 
 void Physics::Step() {
-  next_.clear();
+  ComputeShapes();
+  FindContacts();
+  DiffAndReport();
+}
+
+void Physics::ComputeShapes() {
   const std::size_t n = colliders_.size();
   shapes_.resize(n);
-  for (std::size_t i = 0; i < n; ++i) shapes_[i] = ShapeOf(*colliders_[i]);
+  boundX_.resize(n);
+  boundY_.resize(n);
+  boundZ_.resize(n);
+  boundR_.resize(n);
+  near_.assign((n + 7) / 8 * 8, 0);  // whole words for the scan, the tail left at zero
+  bodies_.clear();
   for (std::size_t i = 0; i < n; ++i) {
-    const Shape& a = shapes_[i];
-    if (!a.body) continue;
+    const Shape& s = shapes_[i] = ShapeOf(*colliders_[i]);
+    boundX_[i] = s.center.x;
+    boundY_[i] = s.center.y;
+    boundZ_[i] = s.center.z;
+    boundR_[i] = s.bound;
+    if (s.body) bodies_.push_back(static_cast<std::uint32_t>(i));
+  }
+}
+
+// Only colliders on a body can start a contact, so each body's bounding sphere is tested against
+// every collider in one packed pass, and the exact test runs on the few that come near.
+void Physics::FindContacts() {
+  next_.clear();
+  const std::size_t n = shapes_.size();
+  const float* __restrict xs = boundX_.data();
+  const float* __restrict ys = boundY_.data();
+  const float* __restrict zs = boundZ_.data();
+  const float* __restrict rs = boundR_.data();
+  unsigned char* __restrict near = near_.data();
+  for (std::uint32_t i : bodies_) {
+    const float x = xs[i], y = ys[i], z = zs[i], r = rs[i];
     for (std::size_t j = 0; j < n; ++j) {
-      const Shape& b = shapes_[j];
-      if (b.body == a.body || (!a.isTrigger && !b.isTrigger)) continue;
-      if (b.body && j < i) continue;  // two bodies: the pair is seen once
-      if (a.object == b.object) continue;
-      if (Overlap(a, b)) next_.push_back(Ordered(a.collider, b.collider));
+      const float dx = xs[j] - x, dy = ys[j] - y, dz = zs[j] - z, reach = rs[j] + r;
+      near[j] = dx * dx + dy * dy + dz * dz <= reach * reach;
+    }
+    // Most colliders are far: skip them eight flags at a time.
+    for (std::size_t w = 0; w < n; w += 8) {
+      std::uint64_t flags;
+      std::memcpy(&flags, near + w, sizeof flags);
+      if (!flags) continue;
+      for (std::size_t j = w; j < w + 8 && j < n; ++j)
+        if (near[j] && !(shapes_[j].body && j < i)) Pair(shapes_[i], shapes_[j]);  // two bodies: once
     }
   }
   std::sort(next_.begin(), next_.end());
+}
 
+void Physics::Pair(const Shape& a, const Shape& b) {
+  if (b.body == a.body || (!a.isTrigger && !b.isTrigger) || a.object == b.object) return;
+  if (Overlap(a, b)) next_.push_back(Ordered(a.collider, b.collider));
+}
+
+void Physics::DiffAndReport() {
   events_.clear();
   auto old = contacts_.begin();
   auto now = next_.begin();
@@ -195,9 +244,17 @@ void Physics::Report(Collider& self, Collider& other, World::TriggerPhase phase)
     world_.DispatchTrigger(self.body_->gameObject(), phase, other);
 }
 
-void Collider::OnEnable() { engine().physics().Register(*this); }
-void Collider::OnDisable() { engine().physics().Unregister(*this); }
-void Rigidbody::OnEnable() { engine().physics().RefreshBodies(); }
-void Rigidbody::OnDisable() { engine().physics().RefreshBodies(); }
+void Collider::OnEnable() {
+  engine().physics().Register(*this);
+}
+void Collider::OnDisable() {
+  engine().physics().Unregister(*this);
+}
+void Rigidbody::OnEnable() {
+  engine().physics().RefreshBodies();
+}
+void Rigidbody::OnDisable() {
+  engine().physics().RefreshBodies();
+}
 
 }  // namespace engine

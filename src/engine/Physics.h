@@ -48,6 +48,10 @@ class Physics {
     bool isBox = false;
   };
   static Shape ShapeOf(Collider& c);
+  void ComputeShapes();
+  void FindContacts();
+  void Pair(const Shape& a, const Shape& b);
+  void DiffAndReport();
   static bool Overlap(const Shape& a, const Shape& b);
   struct Event {
     Contact contact;
@@ -62,6 +66,10 @@ class Physics {
   std::vector<Contact> next_;
   std::vector<Event> events_;
   std::vector<Shape> shapes_;
+  // Bounding spheres of `shapes_` side by side, so the broad phase runs over packed floats.
+  std::vector<float> boundX_, boundY_, boundZ_, boundR_;
+  std::vector<unsigned char> near_;
+  std::vector<std::uint32_t> bodies_;
   std::uint64_t nextId_ = 1;
 };
 
