@@ -1,0 +1,7 @@
+#include "game/combat/Player.h"
+
+namespace game {
+
+engine::Ref<Player> Player::instance;
+
+}  // namespace game
