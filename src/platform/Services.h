@@ -1,14 +1,19 @@
 #pragma once
 
+#include <memory>
+
 #include "engine/Clock.h"
 #include "engine/Engine.h"
 #include "engine/ServiceRegistry.h"
+#include "platform/ByteBrew.h"
+#include "platform/Firebase.h"
 
 namespace platform {
 
 // The outside services the behaviour code may use, one interface each, carried by the engine.
 // The app and the tests fill it with the simulated implementations; the behaviour code never
-// knows which implementation it talks to.
+// knows which implementation it talks to. A service not set reads as null: the caller treats it
+// as unavailable. Each service is one owned slot with a setter and an accessor.
 class Services final : public engine::ServiceRegistry {
  public:
   explicit Services(engine::Engine& engine) : clock_(engine.clock()) {}
@@ -19,8 +24,24 @@ class Services final : public engine::ServiceRegistry {
   // The wall clock every outside service stamps its answers with.
   [[nodiscard]] const engine::Clock& clock() const { return clock_; }
 
+  [[nodiscard]] FirebaseApp* firebaseApp() const { return firebaseApp_.get(); }
+  void SetFirebaseApp(std::unique_ptr<FirebaseApp> s) { firebaseApp_ = std::move(s); }
+  [[nodiscard]] RemoteConfig* remoteConfig() const { return remoteConfig_.get(); }
+  void SetRemoteConfig(std::unique_ptr<RemoteConfig> s) { remoteConfig_ = std::move(s); }
+  [[nodiscard]] Analytics* analytics() const { return analytics_.get(); }
+  void SetAnalytics(std::unique_ptr<Analytics> s) { analytics_ = std::move(s); }
+  [[nodiscard]] CloudMessaging* cloudMessaging() const { return cloudMessaging_.get(); }
+  void SetCloudMessaging(std::unique_ptr<CloudMessaging> s) { cloudMessaging_ = std::move(s); }
+  [[nodiscard]] ByteBrew* byteBrew() const { return byteBrew_.get(); }
+  void SetByteBrew(std::unique_ptr<ByteBrew> s) { byteBrew_ = std::move(s); }
+
  private:
   const engine::Clock& clock_;
+  std::unique_ptr<FirebaseApp> firebaseApp_;
+  std::unique_ptr<RemoteConfig> remoteConfig_;
+  std::unique_ptr<Analytics> analytics_;
+  std::unique_ptr<CloudMessaging> cloudMessaging_;
+  std::unique_ptr<ByteBrew> byteBrew_;
 };
 
 }  // namespace platform

@@ -1,0 +1,98 @@
+#include "quintara/remote/RemoteValues.h"
+
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/World.h"
+#include "platform/Services.h"
+
+namespace quintara {
+
+engine::Ref<RemoteValues> RemoteValues::Instance_;
+engine::Clock::TimePoint RemoteValues::Time1ForAds;
+
+namespace {
+platform::RemoteConfig* Config(engine::Engine& e) {
+  auto* s = dynamic_cast<platform::Services*>(e.services());
+  return s ? s->remoteConfig() : nullptr;
+}
+}  // namespace
+
+void RemoteValues::Awake() {
+  Instance_ = this;
+  engine().world().DontDestroyOnLoad(gameObject());
+}
+
+void RemoteValues::iniliaze() {
+  if (is_initialized) return;
+  defaults = {{"interAdDelay_Wolf", std::int64_t{30}}};
+  if (platform::RemoteConfig* rc = Config(engine())) (void)rc->SetDefaultsAsync(defaults);
+  FetchDataAsync();
+  is_initialized = true;
+}
+
+void RemoteValues::FetchDataAsync() {
+  platform::RemoteConfig* rc = Config(engine());
+  if (!rc) return;
+  (void)StartCoroutine(FetchComplete(rc->FetchAsync(std::chrono::minutes(1))));
+}
+
+engine::Routine RemoteValues::FetchComplete(platform::PendingPtr<platform::FetchOutcome> fetch) {
+  co_await engine::Until([fetch] { return fetch->ready(); });
+  platform::RemoteConfig* rc = Config(engine());
+  if (rc && rc->lastFetchStatus() == platform::LastFetchStatus::Success) (void)rc->ActivateAsync();
+}
+
+std::optional<platform::ConfigValue> RemoteValues::getRemoteValue(std::string_view key) const {
+  platform::RemoteConfig* rc = Config(engine());
+  return rc ? rc->GetValue(key) : std::nullopt;
+}
+
+double RemoteValues::interdelay() const {
+  return Double("interAdDelay_Wolf", 30);
+}
+
+bool RemoteValues::Bool(std::string_view key, bool before) const {
+  if (!is_initialized) return before;
+  try {
+    auto v = getRemoteValue(key);
+    return v ? v->BooleanValue() : false;
+  } catch (const std::exception&) {
+    return before;
+  }
+}
+
+double RemoteValues::Double(std::string_view key, double before) const {
+  if (!is_initialized) return before;
+  try {
+    auto v = getRemoteValue(key);
+    return v ? v->DoubleValue() : 0;
+  } catch (const std::exception&) {
+    return before;
+  }
+}
+
+char RemoteValues::CharAt(std::string_view key, int position, const std::string& before) const {
+  auto at = [position](const std::string& s) {
+    return position >= 0 && static_cast<std::size_t>(position) < s.size()
+               ? s[static_cast<std::size_t>(position)]
+               : '\0';
+  };
+  if (!is_initialized) return at(before);
+  auto v = getRemoteValue(key);
+  return v ? at(v->StringValue()) : '\0';
+}
+
+void RemoteValues::setTime1ForAds() {
+  Time1ForAds = engine().clock().UtcNow();
+}
+
+bool RemoteValues::isDealayCompleteForAds() {
+  if (!is_initialized) return false;
+  double delay = Double("AdDelay", 0);
+  auto now = engine().clock().UtcNow();
+  if (std::chrono::duration<double>(now - Time1ForAds).count() <= delay) return false;
+  Time1ForAds = now;
+  return true;
+}
+
+}  // namespace quintara

@@ -1,0 +1,32 @@
+#include "sim/Install.h"
+
+#include "engine/Engine.h"
+#include "platform/Services.h"
+
+namespace sim {
+
+namespace {
+
+template <class T, class Setter, class... Args>
+T* Put(platform::Services& services, Setter set, Args&&... args) {
+  auto s = std::make_unique<T>(std::forward<Args>(args)...);
+  T* raw = s.get();
+  (services.*set)(std::move(s));
+  return raw;
+}
+
+}  // namespace
+
+Simulation Install(engine::Engine& engine) {
+  auto& services = platform::Services::Of(engine);
+  Simulation s;
+  s.events = std::make_shared<EventStore>(engine);
+  s.firebaseApp = Put<SimFirebaseApp>(services, &platform::Services::SetFirebaseApp, engine);
+  s.remoteConfig = Put<SimRemoteConfig>(services, &platform::Services::SetRemoteConfig, engine);
+  s.analytics = Put<SimAnalytics>(services, &platform::Services::SetAnalytics, engine, s.events);
+  s.cloudMessaging = Put<SimCloudMessaging>(services, &platform::Services::SetCloudMessaging, engine);
+  s.byteBrew = Put<SimByteBrew>(services, &platform::Services::SetByteBrew, engine, s.events);
+  return s;
+}
+
+}  // namespace sim

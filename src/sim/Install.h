@@ -1,0 +1,28 @@
+#pragma once
+
+#include <memory>
+
+#include "sim/EventStore.h"
+#include "sim/SimByteBrew.h"
+#include "sim/SimFirebase.h"
+
+namespace engine {
+class Engine;
+}
+
+namespace sim {
+
+// The simulated services put into an engine's registry, for the app and tests to steer and read.
+struct Simulation {
+  std::shared_ptr<EventStore> events;
+  SimFirebaseApp* firebaseApp = nullptr;
+  SimRemoteConfig* remoteConfig = nullptr;
+  SimAnalytics* analytics = nullptr;
+  SimCloudMessaging* cloudMessaging = nullptr;
+  SimByteBrew* byteBrew = nullptr;
+};
+
+// Fills the engine's service registry with a simulation of every service this layer has.
+Simulation Install(engine::Engine& engine);
+
+}  // namespace sim

@@ -1,0 +1,153 @@
+#include "sim/SimFirebase.h"
+
+#include <charconv>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/Engine.h"
+#include "sim/Latency.h"
+
+namespace sim {
+
+namespace {
+
+std::string ShortestText(double v) {
+  char buf[64];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+  return ec == std::errc() ? std::string(buf, end) : std::to_string(v);
+}
+
+std::string DefaultText(const platform::RemoteDefault& v) {
+  if (const auto* i = std::get_if<std::int64_t>(&v)) return std::to_string(*i);
+  if (const auto* d = std::get_if<double>(&v)) return ShortestText(*d);
+  if (const auto* b = std::get_if<bool>(&v)) return *b ? "true" : "false";
+  return std::get<std::string>(v);
+}
+
+}  // namespace
+
+platform::PendingPtr<platform::DependencyStatus> SimFirebaseApp::CheckAndFixDependenciesAsync() {
+  ++checks_;
+  auto answer = platform::MakePending<platform::DependencyStatus>();
+  AnswerAfter(engine_, latency_, [answer, status = status_] { answer->Fulfil(status); });
+  return answer;
+}
+
+std::string SimRemoteConfig::LoadValuesJson(const std::string& json) {
+  auto doc = nlohmann::json::parse(json, nullptr, false);
+  if (doc.is_discarded() || !doc.is_object()) return "remote values: not a JSON object of key to value";
+  std::map<std::string, std::string> values;
+  for (const auto& [key, v] : doc.items()) {
+    if (v.is_string())
+      values[key] = v.get<std::string>();
+    else if (v.is_boolean())
+      values[key] = v.get<bool>() ? "true" : "false";
+    else if (v.is_number_float())
+      values[key] = ShortestText(v.get<double>());
+    else
+      values[key] = v.dump();  // integers, and documents kept as their text
+  }
+  server_ = std::move(values);
+  return {};
+}
+
+std::string SimRemoteConfig::LoadValuesFile(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return "remote values: cannot read " + file.string();
+  std::ostringstream text;
+  text << in.rdbuf();
+  std::string error = LoadValuesJson(text.str());
+  return error.empty() ? error : error + " (" + file.string() + ")";
+}
+
+platform::PendingPtr<bool> SimRemoteConfig::SetDefaultsAsync(
+    const std::map<std::string, platform::RemoteDefault>& defaults) {
+  defaults_.clear();
+  for (const auto& [key, value] : defaults) defaults_[key] = DefaultText(value);
+  auto answer = platform::MakePending<bool>();
+  AnswerAfter(engine_, 0.05, [answer] { answer->Fulfil(true); });
+  return answer;
+}
+
+platform::PendingPtr<platform::FetchOutcome> SimRemoteConfig::FetchAsync(
+    std::chrono::seconds cacheExpiration) {
+  ++fetchRequests_;
+  auto answer = platform::MakePending<platform::FetchOutcome>();
+  const auto now = engine_.clock().UtcNow();
+  bool offline = failure_ == FetchFailure::NoInternet ||
+                 engine_.application().internetReachability() == engine::NetworkReachability::NotReachable;
+  if (failure_ == FetchFailure::NeverAnswers) return answer;
+  if (!offline && lastSuccess_ && now - *lastSuccess_ < cacheExpiration) {
+    AnswerAfter(engine_, 0, [answer] { answer->Fulfil(platform::FetchOutcome::Success); });
+    return answer;
+  }
+  if (!offline) ++serverFetches_;
+  AnswerAfter(engine_, fetchLatency_, [this, answer, offline, failure = failure_] {
+    if (offline || failure == FetchFailure::Error) {
+      lastStatus_ = platform::LastFetchStatus::Failure;
+      answer->Fulfil(offline ? platform::FetchOutcome::NoNetwork : platform::FetchOutcome::Failure);
+      return;
+    }
+    fetched_ = server_;
+    hasFetched_ = true;
+    lastSuccess_ = engine_.clock().UtcNow();
+    lastStatus_ = platform::LastFetchStatus::Success;
+    answer->Fulfil(platform::FetchOutcome::Success);
+  });
+  return answer;
+}
+
+platform::PendingPtr<bool> SimRemoteConfig::ActivateAsync() {
+  auto answer = platform::MakePending<bool>();
+  AnswerAfter(engine_, 0.05, [this, answer] {
+    if (activateFails_) return answer->Fulfil(false);
+    if (hasFetched_) active_ = fetched_;
+    answer->Fulfil(true);
+  });
+  return answer;
+}
+
+std::optional<platform::ConfigValue> SimRemoteConfig::GetValue(std::string_view key) const {
+  std::string k(key);
+  if (auto it = active_.find(k); it != active_.end())
+    return platform::ConfigValue(it->second, platform::ConfigValue::Source::Remote);
+  if (auto it = defaults_.find(k); it != defaults_.end())
+    return platform::ConfigValue(it->second, platform::ConfigValue::Source::Default);
+  return std::nullopt;
+}
+
+void SimAnalytics::LogEvent(std::string_view name,
+                            const std::vector<platform::AnalyticsParameter>& parameters) {
+  store_->Record({"firebase", "event", std::string(name), parameters, engine_.clock().UtcNow()});
+}
+
+platform::PendingPtr<std::string> SimCloudMessaging::TokenAsync() {
+  auto answer = platform::MakePending<std::string>();
+  AnswerAfter(engine_, latency_, [answer, token = token_] { answer->Fulfil(token); });
+  return answer;
+}
+
+platform::PendingPtr<std::string> SimCloudMessaging::NextMessageAsync() {
+  auto answer = platform::MakePending<std::string>();
+  if (!queued_.empty()) {
+    answer->Fulfil(queued_.front());
+    queued_.erase(queued_.begin());
+  } else {
+    waiting_ = answer;
+  }
+  return answer;
+}
+
+void SimCloudMessaging::Push(std::string sender) {
+  if (waiting_) {
+    auto w = std::move(waiting_);
+    waiting_.reset();
+    AnswerAfter(engine_, latency_, [w, sender = std::move(sender)] { w->Fulfil(sender); });
+  } else {
+    queued_.push_back(std::move(sender));
+  }
+}
+
+}  // namespace sim
