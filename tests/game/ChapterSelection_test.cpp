@@ -4,6 +4,7 @@
 #include "engine/Image.h"
 #include "engine/Text.h"
 #include "game/GameTest.h"
+#include "game/StoryScene.h"
 #include "game/flow/GameSettings.h"
 #include "game/flow/LevelSelection.h"
 
@@ -222,6 +223,29 @@ TEST_F(ChapterSelection, HomeFromChapterFiveOpensTheWolfAtOnceAndQuitClearsIt) {
   Home.Set(prefs(), 1);
   engine().application().Quit();
   EXPECT_EQ(Saved(Home), 0);
+}
+
+// The whole way: the chapter-5 win panel's home button, then the menu scene as it is built.
+TEST_F(ChapterSelection, HomeButtonOfTheChapterFiveWinOpensTheWolfPanelInTheMenu) {
+  UseBuildList();
+  MakeAdService();
+  game::SavedKeys::SelectedLevel.Set(prefs(), 5);
+  game_testing::StoryScene story(world());
+  runner().Frame();
+  story.gm->UnlockLevel5();
+  engine().scenes().SetBuilder(1, [](engine::Engine& e) {
+    auto& menu = e.world().CreateGameObject("LevelSelection").AddComponent<LevelSelection>();
+    auto& panel = e.world().CreateGameObject("WolfSelection");
+    panel.SetActive(false);
+    menu.wolfSelectionPanel = &panel;
+  });
+  story.gm->Level5Home();
+  runner().Frames(2);
+  ASSERT_NE(LevelSelection::instance.get(), nullptr);
+  EXPECT_TRUE(LevelSelection::instance->wolfSelectionPanel->activeSelf());
+  EXPECT_EQ(Saved(Home), 0);
+  EXPECT_EQ(Saved(UnlockedLevels), 6);
+  EXPECT_EQ(LevelSelection::instance->index, 1) << "the strip starts at chapter 1 on every visit";
 }
 
 TEST_F(ChapterSelection, LoadingPanelWaitsFiveSecondsOfGameTime) {

@@ -37,6 +37,11 @@ class StorySession : public GameTest {
   }
   GameManager& gm() { return *scene_->gm; }
   static bool Shown(const engine::Ref<engine::GameObject>& o) { return StoryScene::Shown(o); }
+  bool Logged(engine::LogLevel level, const std::string& text) {
+    for (const auto& line : log().lines())
+      if (line.level == level && line.text == text) return true;
+    return false;
+  }
 
  private:
   std::optional<StoryScene> scene_;
@@ -58,8 +63,8 @@ TEST_F(StorySession, WinningChapterOneOnAFreshInstall) {
   ASSERT_EQ(ads().Count(Kind::ShowRectBanner), 1u);
   EXPECT_EQ(ads().calls().back().admobPosition, game::AdMobAdPosition::BottomRight);
   EXPECT_EQ(ads().calls().back().maxPosition, game::MaxAdViewPosition::BottomRight);
-  EXPECT_TRUE(log().Contains("RECT has been called!! AD has been called"));
-  EXPECT_TRUE(log().Contains("Selected Level: 1"));
+  EXPECT_TRUE(Logged(engine::LogLevel::Error, "RECT has been called!! AD has been called"));
+  EXPECT_TRUE(Logged(engine::LogLevel::Info, "Selected Level: 1"));
   EXPECT_TRUE(Shown(gm().WinPanel));
   EXPECT_FALSE(Shown(gm().RateusPanel));
   EXPECT_FALSE(Shown(gm().Radar));
