@@ -5,6 +5,7 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/World.h"
+#include "platform/Await.h"
 #include "platform/Services.h"
 #include "quintara/core/Quintara.h"
 #include "quintara/core/Text.h"
@@ -99,7 +100,8 @@ engine::Routine ByteBrewHelper::RetryConfig() {
 }
 
 engine::Routine ByteBrewHelper::AwaitRemoteUpdate(platform::PendingPtr<bool> updated) {
-  co_await engine::Until([updated] { return updated->ready(); });
+  auto updatedAnswered = platform::Answered(updated);
+  co_await updatedAnswered;
   try {
     Log("Byte Brew Update Started");
     if (customRemoteValuesMethod)

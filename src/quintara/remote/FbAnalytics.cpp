@@ -3,6 +3,7 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/World.h"
+#include "platform/Await.h"
 #include "platform/Services.h"
 #include "quintara/remote/RemoteValues.h"
 
@@ -31,7 +32,8 @@ engine::Routine FbAnalytics::Initialize() {
   platform::Services* s = Svc(engine());
   if (!s || !s->firebaseApp()) co_return;
   auto check = s->firebaseApp()->CheckAndFixDependenciesAsync();
-  co_await engine::Until([check] { return check->ready(); });
+  auto checkAnswered = platform::Answered(check);
+  co_await checkAnswered;
   dependencyStatus = check->value();
   if (dependencyStatus != platform::DependencyStatus::Available) co_return;
   try {
@@ -51,7 +53,8 @@ engine::Routine FbAnalytics::Initialize() {
 }
 
 engine::Routine FbAnalytics::AwaitToken(platform::PendingPtr<std::string> token) {
-  co_await engine::Until([token] { return token->ready(); });
+  auto tokenAnswered = platform::Answered(token);
+  co_await tokenAnswered;
   // The token is a credential of this install: it is never written to the log.
   engine().log().Info("Received Registration Token");
 }
@@ -62,7 +65,8 @@ engine::Routine FbAnalytics::ReceiveMessages() {
     platform::CloudMessaging* m = s ? s->cloudMessaging() : nullptr;
     if (!m) co_return;
     auto message = m->NextMessageAsync();
-    co_await engine::Until([message] { return message->ready(); });
+    auto messageAnswered = platform::Answered(message);
+    co_await messageAnswered;
     engine().log().Info("Received a new message from: " + message->value());
   }
 }

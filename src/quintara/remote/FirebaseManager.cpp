@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/Engine.h"
+#include "platform/Await.h"
 #include "platform/Services.h"
 #include "quintara/core/Quintara.h"
 #include "quintara/core/Text.h"
@@ -127,12 +128,16 @@ engine::Routine FirebaseManager::Initialization(std::weak_ptr<FirebaseManager> s
   platform::Services* s = Svc();
   platform::FirebaseApp* app = s ? s->firebaseApp() : nullptr;
   platform::RemoteConfig* rc = s ? s->remoteConfig() : nullptr;
-  platform::DependencyStatus status = platform::DependencyStatus::UnavailableOther;
+  platform::PendingPtr<platform::DependencyStatus> check;
   if (app && rc) {
-    auto check = app->CheckAndFixDependenciesAsync();
-    co_await engine::Until([check] { return check->ready(); });
-    status = check->value();
+    check = app->CheckAndFixDependenciesAsync();
+  } else {
+    check = platform::MakePending<platform::DependencyStatus>();
+    check->Fulfil(platform::DependencyStatus::UnavailableOther);
   }
+  auto checkAnswered = platform::Answered(check);
+  co_await checkAnswered;
+  const platform::DependencyStatus status = check->value();
   fm = self.lock();
   if (!fm) co_return;
   if (status != platform::DependencyStatus::Available) {
@@ -144,16 +149,19 @@ engine::Routine FirebaseManager::Initialization(std::weak_ptr<FirebaseManager> s
   fm->callFirebaseCustomDefaults();
   auto defaultsSet = rc->SetDefaultsAsync(*fm->defaults);
   fm.reset();
-  co_await engine::Until([defaultsSet] { return defaultsSet->ready(); });
+  auto defaultsSetAnswered = platform::Answered(defaultsSet);
+  co_await defaultsSetAnswered;
 
   if (!(fm = self.lock())) co_return;
   fm->_FirebaseOkToUse = true;
   fm->SdkLog("Firebase is ready");
   fm.reset();
   auto fetch = rc->FetchAsync(std::chrono::hours(12));
-  co_await engine::Until([fetch] { return fetch->ready(); });
+  auto fetchAnswered = platform::Answered(fetch);
+  co_await fetchAnswered;
   auto activate = rc->ActivateAsync();
-  co_await engine::Until([activate] { return activate->ready(); });
+  auto activateAnswered = platform::Answered(activate);
+  co_await activateAnswered;
   if (!(fm = self.lock())) co_return;
   if (!activate->value()) {
     fm->SdkLog("Remote values could not be activated.");

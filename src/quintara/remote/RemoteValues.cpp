@@ -3,6 +3,7 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/World.h"
+#include "platform/Await.h"
 #include "platform/Services.h"
 
 namespace quintara {
@@ -37,7 +38,8 @@ void RemoteValues::FetchDataAsync() {
 }
 
 engine::Routine RemoteValues::FetchComplete(platform::PendingPtr<platform::FetchOutcome> fetch) {
-  co_await engine::Until([fetch] { return fetch->ready(); });
+  auto fetchAnswered = platform::Answered(fetch);
+  co_await fetchAnswered;
   platform::RemoteConfig* rc = Config(engine());
   if (rc && rc->lastFetchStatus() == platform::LastFetchStatus::Success) (void)rc->ActivateAsync();
 }
