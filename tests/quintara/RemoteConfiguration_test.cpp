@@ -37,16 +37,34 @@ class RemoteConfiguration : public SdkTest {
 
 TEST_F(RemoteConfiguration, AFetchAppliesTheRemoteDocumentsSwitchesEverywhere) {
   Quintara& q = StartedFacade();
-  Json config = {{"SDKEnableLogs", true}, {"SDKDoubleBannerAds", false}, {"SDKEnableQualityControl", true},
-                 {"SDK_adTimerInter", 45}, {"SDKEnableFirebaseLogs", false}, {"SDKmaxWaitToShowOpenAd", 3},
-                 {"UserReviewLevelNo", 6}, {"SamplingEnabled", true}, {"samplingRate", 0.25},
-                 {"SDKTestMode", false}, {"SDKEnableNoInternetCheck", true}, {"SDKEnableInAppReview", true},
-                 {"LogAFExtraEvents", true}, {"LogAdRequests", true}, {"LogBannerAdData", true},
-                 {"SDKEnableAdBreak", true}, {"SDKAdBreakTimer", 120}, {"byPassCutomRateUsDialog", false},
-                 {"ReviewDialogType", 1}, {"EnableNativeAds", true}, {"EnableQualityAdjuster", false},
-                 {"KeepCheckingQuality", true}, {"ChangeResolution", true}, {"DisableSDKOnLowMemory", true},
-                 {"SendRevDataToBB", true}, {"EnableNativeAdsRevenuePostBack", false},
-                 {"ShowAdmobOnMaxFailOver", true}, {"SDKEnableForceUpdate", false}};
+  Json config = {{"SDKEnableLogs", true},
+                 {"SDKDoubleBannerAds", false},
+                 {"SDKEnableQualityControl", true},
+                 {"SDK_adTimerInter", 45},
+                 {"SDKEnableFirebaseLogs", false},
+                 {"SDKmaxWaitToShowOpenAd", 3},
+                 {"UserReviewLevelNo", 6},
+                 {"SamplingEnabled", true},
+                 {"samplingRate", 0.25},
+                 {"SDKTestMode", false},
+                 {"SDKEnableNoInternetCheck", true},
+                 {"SDKEnableInAppReview", true},
+                 {"LogAFExtraEvents", true},
+                 {"LogAdRequests", true},
+                 {"LogBannerAdData", true},
+                 {"SDKEnableAdBreak", true},
+                 {"SDKAdBreakTimer", 120},
+                 {"byPassCutomRateUsDialog", false},
+                 {"ReviewDialogType", 1},
+                 {"EnableNativeAds", true},
+                 {"EnableQualityAdjuster", false},
+                 {"KeepCheckingQuality", true},
+                 {"ChangeResolution", true},
+                 {"DisableSDKOnLowMemory", true},
+                 {"SendRevDataToBB", true},
+                 {"EnableNativeAdsRevenuePostBack", false},
+                 {"ShowAdmobOnMaxFailOver", true},
+                 {"SDKEnableForceUpdate", false}};
   Json doc = {{"Configs", {{"Config", config}, {"SimpleBanner", {{"ExpandableBanner", true}}}}},
               {"OpenAds", {{"OpenAd", {{"PreLoadOpenAd", true}, {"ShowInterestitialOnResume", true}}}}},
               {"Menu", {{"Inter", {{"Network", 2}}}}}};
@@ -87,8 +105,9 @@ TEST_F(RemoteConfiguration, AFetchAppliesTheRemoteDocumentsSwitchesEverywhere) {
   EXPECT_TRUE(m.ShowInterestitialOnResume);
   EXPECT_TRUE(m.StartOpenAdLogic);
   EXPECT_TRUE(reader().areInterAdmob);  // the remote document is the one in use
-  EXPECT_TRUE(log().Contains("Quintara: FirebaseFetchData RM :Complete: EnableLogs:True TestMode:False MoreBanner: "
-                             "False QC: True AdTimer: 45S enableFirebaseLogs:False"));
+  EXPECT_TRUE(
+      log().Contains("Quintara: FirebaseFetchData RM :Complete: EnableLogs:True TestMode:False MoreBanner: "
+                     "False QC: True AdTimer: 45S enableFirebaseLogs:False"));
   EXPECT_TRUE(log().Contains("Quintara: CanCallStartupScene from Call from Default"));
   EXPECT_TRUE(log().Contains("Quintara: Quality Adjuster is Disabled."));
 }
@@ -116,7 +135,8 @@ TEST_F(RemoteConfiguration, ARemoteDocumentOfFiftyCharactersIsIgnoredAndOneOfFif
 
 TEST_F(RemoteConfiguration, ARemoteDocumentThatDoesNotParseFallsBackToTheShippedOne) {
   Quintara& q = StartedFacade();
-  sim.remoteConfig->SetServerValue("AdsConfig", R"({"Configs":{"Config":{"SDK_adTimerInter":"forty-five seconds"}}})");
+  sim.remoteConfig->SetServerValue("AdsConfig",
+                                   R"({"Configs":{"Config":{"SDK_adTimerInter":"forty-five seconds"}}})");
   ASSERT_TRUE(RunInit());
   EXPECT_TRUE(log().Contains("Quintara: Unable to Read Remote Json for Placeholders. Trying Local Now."));
   EXPECT_EQ(q.adTimerInter, 30);  // the shipped document's value
@@ -154,13 +174,15 @@ TEST_F(RemoteConfiguration, StartingOfflineNeverFetchesAndARetryReleasesNothingT
   fm().managerSwitches.StartOpenAdLogic = false;  // taken up by the app-open manager
 
   engine().application().SetInternetReachability(engine::NetworkReachability::ReachableViaLocalAreaNetwork);
-  sim.remoteConfig->SetServerValue("AdsConfig", Remote({{"Configs", {{"Config", {{"SDK_adTimerInter", 21}}}}}}));
+  sim.remoteConfig->SetServerValue("AdsConfig",
+                                   Remote({{"Configs", {{"Config", {{"SDK_adTimerInter", 21}}}}}}));
   fm().InitializeFirebase(true);
   ASSERT_TRUE(runner().RunUntil([this] { return fm().managerSwitches.InitSDKManually.load(); }, 5));
   EXPECT_EQ(sim.remoteConfig->serverFetches(), 1);
   EXPECT_EQ(Quintara::Instance()->adTimerInter, 21);
   EXPECT_FALSE(fm().managerSwitches.StartOpenAdLogic);
-  EXPECT_TRUE(log().Contains("Quintara: Cannot Call StartOpenAdLogic because of the check.: Call from Default"));
+  EXPECT_TRUE(
+      log().Contains("Quintara: Cannot Call StartOpenAdLogic because of the check.: Call from Default"));
 }
 
 TEST_F(RemoteConfiguration, AFetchThatNeverAnswersIsReleasedByTheFailSafeAfterFiveSeconds) {
@@ -181,7 +203,8 @@ class FetchFailing : public RemoteConfiguration, public testing::WithParamInterf
 
 TEST_P(FetchFailing, AppliesTheDefaultsAndReleasesTheStartUp) {
   Quintara& q = StartedFacade();
-  sim.remoteConfig->SetServerValue("AdsConfig", Remote({{"Configs", {{"Config", {{"SDK_adTimerInter", 99}}}}}}));
+  sim.remoteConfig->SetServerValue("AdsConfig",
+                                   Remote({{"Configs", {{"Config", {{"SDK_adTimerInter", 99}}}}}}));
   sim.remoteConfig->SetFetchFailure(GetParam());
   ASSERT_TRUE(RunInit());
   EXPECT_EQ(q.adTimerInter, 30);  // the shipped document, registered as the default
@@ -196,14 +219,16 @@ TEST_F(RemoteConfiguration, AFailedDependencyCheckReleasesTheStartUpAndLeavesFir
   sim.firebaseApp->SetStatus(platform::DependencyStatus::UnavailableUpdaterequired);
   ASSERT_TRUE(RunInit());
   EXPECT_FALSE(fm().isFirebaseOkToUse());
-  EXPECT_TRUE(log().Contains("Quintara: Could not resolve all Firebase dependencies: UnavailableUpdaterequired"));
+  EXPECT_TRUE(
+      log().Contains("Quintara: Could not resolve all Firebase dependencies: UnavailableUpdaterequired"));
   EXPECT_EQ(fm().GetRemoteLong("interAdDelay_Wolf", 17), 17);
 }
 
 TEST_F(RemoteConfiguration, AFailedActivationAppliesNothingAndTheFailSafeReleases) {
   Quintara& q = StartedFacade();
   sim.remoteConfig->SetActivateFails(true);
-  sim.remoteConfig->SetServerValue("AdsConfig", Remote({{"Configs", {{"Config", {{"SDK_adTimerInter", 99}}}}}}));
+  sim.remoteConfig->SetServerValue("AdsConfig",
+                                   Remote({{"Configs", {{"Config", {{"SDK_adTimerInter", 99}}}}}}));
   ASSERT_TRUE(RunInit());
   EXPECT_EQ(q.adTimerInter, 0);
   EXPECT_TRUE(log().Contains("Quintara: CanCallStartupScene from Call from Timer Logic"));
@@ -226,8 +251,9 @@ TEST_F(RemoteConfiguration, TypedGettersReturnTheCallersDefaultUntilReadyAndOnAn
   EXPECT_EQ(fm().GetRemoteLong("bad", 5), 5);
   EXPECT_FALSE(fm().GetRemoteValueBool("bad", false));
   EXPECT_DOUBLE_EQ(fm().GetRemoteValueDouble("missing", 2.5), 2.5);
-  EXPECT_TRUE(log().Contains("Quintara: [Error] Exception while retrieving remote value for key: bad. Returning "
-                             "default value. Exception: "));
+  EXPECT_TRUE(
+      log().Contains("Quintara: [Error] Exception while retrieving remote value for key: bad. Returning "
+                     "default value. Exception: "));
   EXPECT_TRUE(log().Contains("[Error] Exception while retrieving remote boolean value for key: bad."));
   EXPECT_TRUE(log().Contains("[Error] Exception while retrieving remote double value for key: missing."));
 }
