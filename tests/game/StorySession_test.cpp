@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,15 @@ class StorySession : public GameTest {
   }
   GameManager& gm() { return *scene_->gm; }
   static bool Shown(const engine::Ref<engine::GameObject>& o) { return StoryScene::Shown(o); }
+  // The wolf after its start, at the low that opens the refill offer.
+  game::Player& LowWolf() {
+    auto& wolf = Make("wolf").AddComponent<game::Player>();
+    wolf.progressImage = &Make("health").AddComponent<engine::Image>();
+    runner().Frame();
+    wolf.progressImage->SetFillAmount(0.3f);
+    wolf.HealthWithAdPanelShown = true;
+    return wolf;
+  }
   bool Logged(engine::LogLevel level, const std::string& text) {
     for (const auto& line : log().lines())
       if (line.level == level && line.text == text) return true;
@@ -80,6 +90,9 @@ struct CompletionCase {
   int selectedAfter, unlockedAfter;
   bool rect, rateUs, lastWin;
 };
+void PrintTo(const CompletionCase& c, std::ostream* os) {
+  *os << "chapter " << c.chapter;
+}
 class StoryCompletion : public StorySession, public ::testing::WithParamInterface<CompletionCase> {};
 
 TEST_P(StoryCompletion, AdvancesOnlyUpToTheLastChapter) {
@@ -131,6 +144,9 @@ struct RepeatCase {
   int chapter;
   Completion first, second;
 };
+void PrintTo(const RepeatCase& c, std::ostream* os) {
+  *os << "chapter " << c.chapter;
+}
 class RepeatedCompletion : public StorySession, public ::testing::WithParamInterface<RepeatCase> {};
 
 TEST_P(RepeatedCompletion, SecondOneInTheSameSessionPaysAndAdvancesNothing) {
@@ -182,16 +198,16 @@ struct UnpaidCase {
   int chapter;
   Service service;
 };
+void PrintTo(const UnpaidCase& c, std::ostream* os) {
+  *os << "chapter " << c.chapter << ", outcome " << static_cast<int>(c.outcome);
+}
 class UnpaidReward : public StorySession, public ::testing::WithParamInterface<UnpaidCase> {};
 
 TEST_P(UnpaidReward, ChangesNothing) {
   const UnpaidCase& c = GetParam();
   Begin(c.chapter, c.chapter);
   ads().SetRewardedOutcome(c.outcome);
-  auto& wolf = Make("wolf").AddComponent<game::Player>();
-  wolf.progressImage = &Make("health").AddComponent<engine::Image>();
-  wolf.progressImage->SetFillAmount(0.3f);
-  wolf.HealthWithAdPanelShown = true;
+  auto& wolf = LowWolf();
   engine().time().SetTimeScale(0);
 
   (gm().*c.service)();
@@ -220,10 +236,7 @@ INSTANTIATE_TEST_SUITE_P(Services, UnpaidReward,
 
 TEST_F(StorySession, HealthRefillFillsTheBarAndLetsThePanelComeAgain) {
   Begin(4, 4);
-  auto& wolf = Make("wolf").AddComponent<game::Player>();
-  wolf.progressImage = &Make("health").AddComponent<engine::Image>();
-  wolf.progressImage->SetFillAmount(0.3f);
-  wolf.HealthWithAdPanelShown = true;
+  auto& wolf = LowWolf();
   auto& reactions = Make("reactions").AddComponent<game::ReactionSet>();
   gm().mReactions = &reactions;
   engine().time().SetTimeScale(0);  // the low-health panel stopped time
@@ -242,6 +255,9 @@ struct SkipCase {
   Service skip;
   bool ordinaryPanel;
 };
+void PrintTo(const SkipCase& c, std::ostream* os) {
+  *os << "chapter " << c.chapter;
+}
 class Skipping : public StorySession, public ::testing::WithParamInterface<SkipCase> {};
 
 TEST_P(Skipping, UsesTheCompletionOfItsChapter) {
@@ -292,6 +308,9 @@ struct StartCase {
   int chapter;
   bool skip, skip5, tribe, childCam;
 };
+void PrintTo(const StartCase& c, std::ostream* os) {
+  *os << "chapter " << c.chapter;
+}
 class SessionStart : public StorySession, public ::testing::WithParamInterface<StartCase> {};
 
 TEST_P(SessionStart, SetsUpTheSavedChapter) {
@@ -339,6 +358,9 @@ struct LeaveCase {
   Leave leave;
   int scene, home;
 };
+void PrintTo(const LeaveCase& c, std::ostream* os) {
+  *os << "to scene " << c.scene << ", home " << c.home;
+}
 class Leaving : public StorySession, public ::testing::WithParamInterface<LeaveCase> {};
 
 TEST_P(Leaving, HidesTheRectangleAsksForAnInterstitialAndLoads) {
