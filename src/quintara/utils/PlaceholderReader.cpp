@@ -25,6 +25,12 @@ void PlaceholderReader::ResetInstance() {
   Slot().reset();
 }
 
+void PlaceholderReader::log(std::string_view msg) {
+  constexpr std::size_t kKept = 256;  // lookups log too: keep the latest lines, not a whole run's
+  if (silentLog_.size() >= kKept) silentLog_.erase(silentLog_.begin(), silentLog_.begin() + kKept / 2);
+  silentLog_.emplace_back(msg);
+}
+
 bool PlaceholderReader::Take(std::string_view text) {
   lastReading_ = ReadAdConfig(text);
   if (!lastReading_.root) return false;

@@ -32,8 +32,8 @@ class PlaceholderReader {
   // Copies the document's switches (the `Configs` and `OpenAds` records) to their owners; after a
   // fetch (`afterFetch`) the stored no-internet switch too. Throws when the facade is missing.
   void ApplySwitches(bool afterFetch);
-  // The reader's own log: nothing is written; the lines are kept for tools and tests.
-  void log(std::string_view msg) { silentLog_.emplace_back(msg); }
+  // The reader's own log: nothing is written; the latest lines are kept for tools and tests.
+  void log(std::string_view msg);
 
   [[nodiscard]] const std::shared_ptr<const Root>& root() const { return _root; }
   // What the last reading of a text (shipped or remote) found.
