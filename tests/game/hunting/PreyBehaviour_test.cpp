@@ -9,6 +9,7 @@
 #include "engine/AudioSource.h"
 #include "engine/NavMeshAgent.h"
 #include "engine/Slider.h"
+#include "game/combat/TriggerRelays.h"
 #include "game/combat/WolfTestKit.h"
 #include "game/hunting/DeadAnimal.h"
 #include "game/hunting/Prey.h"
@@ -146,6 +147,26 @@ TEST_F(PreyBehaviour, FiveBitesASecondApartKillAndADeadPreyDiesOnlyOnce) {
     for (auto* effect : world().FindGameObjectsWithTag("HitEffect")) world().Destroy(*effect);
     runner().Frame();
   }
+}
+
+// The scene's wiring: the wolf's jaw held inside the prey's bite relay while attack is held.
+TEST_F(PreyBehaviour, AJawHeldInsideWithAttackPressedBitesOnceASecondUntilTheKill) {
+  auto& kills = MeatAndKills();
+  auto& prey = MakePrey<game::Prey>();
+  Volume(prey.gameObject(), 1);
+  prey.gameObject().AddComponent<game::HitTrigger>().action.AddListener([&prey] { prey.GotHit(); });
+  Body("jaw", "JawHit", {0, 0, 0.5f});
+  runner().Advance(2);
+  EXPECT_EQ(prey.health, 100);  // attack released: the jaw does nothing
+
+  gm().Attack(true);
+  runner().Advance(3.5);
+  EXPECT_EQ(prey.health, 20);  // bites at 0, 1, 2 and 3 seconds
+  runner().Advance(2);
+  EXPECT_FALSE(prey.isAlive);
+  runner().Advance(3);
+  EXPECT_EQ(kills.KilledPreyCount, 1);
+  EXPECT_EQ(CountTagged("HitEffect"), 5);
 }
 
 TEST_F(PreyBehaviour, AChapterTwoPreyAtExactlyZeroStillTakesABiteButDiesOnce) {
