@@ -43,7 +43,7 @@ void Prey::Start() {
 }
 
 void Prey::LogPose() {
-  engine().log().Error("Prey moving by changing transform" + HitPointPose());
+  engine().log().Error(PoseLine("Prey moving by changing transform"));
 }
 
 void Prey::GotMeat() {
@@ -88,7 +88,7 @@ void AgentPrey::Update(float deltaTime) {
 }
 
 void AgentPrey::LogBite() {
-  engine().log().Error(HitPointPose());
+  engine().log().Error(PoseLine());
 }
 
 void AgentPrey::StartAgent(engine::Vector3 target) {

@@ -1,6 +1,7 @@
 #include "game/hunting/PreyBase.h"
 
-#include <sstream>
+#include <charconv>
+#include <initializer_list>
 #include <string>
 
 #include "engine/Engine.h"
@@ -12,7 +13,21 @@ namespace game {
 
 namespace {
 constexpr float kSamePlace = 0.00001f;
+
+// "(a, b, c)" with each number as a stream writes a float by default (six significant digits).
+void AppendTuple(std::string& out, std::initializer_list<float> values) {
+  out += '(';
+  const char* separator = "";
+  for (float v : values) {
+    char digits[32];
+    auto written = std::to_chars(digits, digits + sizeof digits, v, std::chars_format::general, 6);
+    out += separator;
+    out.append(digits, written.ptr);
+    separator = ", ";
+  }
+  out += ')';
 }
+}  // namespace
 
 void PreyBase::Start() {
   if (HealthSlider) {
@@ -153,12 +168,15 @@ engine::Transform& PreyBase::hitPoint() const {
   return at ? *at : transform();
 }
 
-std::string PreyBase::HitPointPose() const {
+std::string_view PreyBase::PoseLine(std::string_view prefix) {
   const engine::Transform& at = hitPoint();
+  engine::Vector3 p = at.position();
   engine::Quaternion r = at.rotation();
-  std::ostringstream line;
-  line << at.position() << "----(" << r.x << ", " << r.y << ", " << r.z << ", " << r.w << ')';
-  return line.str();
+  poseLine_.assign(prefix);
+  AppendTuple(poseLine_, {p.x, p.y, p.z});
+  poseLine_ += "----";
+  AppendTuple(poseLine_, {r.x, r.y, r.z, r.w});
+  return poseLine_;
 }
 
 }  // namespace game

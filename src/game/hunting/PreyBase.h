@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/Animator.h"
@@ -76,8 +78,10 @@ class PreyBase : public engine::Component {
 
   // The hit point, or the prey itself when the scene set none.
   [[nodiscard]] engine::Transform& hitPoint() const;
-  // "<position>----<rotation>" of the hit point, as the diagnostic lines write it.
-  [[nodiscard]] std::string HitPointPose() const;
+  // `prefix` and the hit point's "<position>----<rotation>", as the diagnostic lines write it. The
+  // text lives in a buffer kept between calls: `Prey`'s meat bite writes it on every physics step
+  // the jaw is inside, so it must not allocate.
+  [[nodiscard]] std::string_view PoseLine(std::string_view prefix = {});
 
  private:
   [[nodiscard]] bool BiteLands() const { return traits_.landsAtZero ? health >= 0 : health > 0; }
@@ -89,6 +93,7 @@ class PreyBase : public engine::Component {
   void ShowHealth();
 
   Traits traits_;
+  std::string poseLine_;
 };
 
 }  // namespace game

@@ -195,13 +195,17 @@ TEST_F(PreyBehaviour, AMeatDeathLeavesTheMembersOwnMeatAndEffect) {
     const char* meat;
     float rise;
     bool prompt;
+    const char* bitePrefix;  // of the error-level diagnostic of the bite
   };
-  const Case cases[] = {{"Prey", "OpenWorldMeatEffect", "OpenWorldMeat", 0, true},
-                        {"OpenWorldPrey", "OpenWorldMeatEffect", "OpenWorldMeat", 16, true},
-                        {"DinoPrey", "StoryMeatEffect", "StoryMeat", 16, false}};
+  const Case cases[] = {
+      {"Prey", "OpenWorldMeatEffect", "OpenWorldMeat", 0, true, "Prey moving by changing transform"},
+      {"OpenWorldPrey", "OpenWorldMeatEffect", "OpenWorldMeat", 16, true, ""},
+      {"DinoPrey", "StoryMeatEffect", "StoryMeat", 16, false, ""}};
   MeatAndKills();
+  int x = 3;  // each case in its own place, so that its log lines are its own
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    x += 10;
     std::string name = c.name;
     game::OpenWorldGameManager::instance->FirstKill = false;
     PreyBase* prey = nullptr;
@@ -216,7 +220,7 @@ TEST_F(PreyBehaviour, AMeatDeathLeavesTheMembersOwnMeatAndEffect) {
       auto& p = MakePrey<game::DinoPrey>();
       prey = &p, bite = [&p] { p.GotMeat(); };
     }
-    engine::Vector3 at{3, 0, 4};
+    engine::Vector3 at{static_cast<float>(x), 0, 4};
     prey->transform().SetPosition(at);
     prey->health = 20;
     runner().Frame();
@@ -227,8 +231,10 @@ TEST_F(PreyBehaviour, AMeatDeathLeavesTheMembersOwnMeatAndEffect) {
     EXPECT_EQ(effect->transform().parent(), nullptr);
     EXPECT_EQ(effect->transform().position(), (at + engine::Vector3{0, c.rise, 0}));
     EXPECT_EQ(Spawned(c.meat), at);
-    EXPECT_TRUE(log().Contains("Meat Effect Spawned at: (3, 0, 4)"));
+    EXPECT_TRUE(log().Contains("Meat Effect Spawned at: (" + std::to_string(x) + ", 0, 4)"));
     EXPECT_EQ(game::OpenWorldGameManager::instance->FirstKill, c.prompt);
+    EXPECT_TRUE(Logged(engine::LogLevel::Error,
+                       c.bitePrefix + ("(" + std::to_string(x) + ", 1, 4.5)----(0, 0, 0, 1)")));
     for (const char* spawned : {c.effect, c.meat})
       world().Destroy(*world().Find(std::string(spawned) + "(Clone)"));
     runner().Advance(0.6);  // the carcass goes
