@@ -377,4 +377,14 @@ TEST_F(RemoteConfiguration, RemoteValuesAnswersThirtyUntilInitialisedThenTheRemo
   EXPECT_EQ(log().lines().size(), 0u);
 }
 
+TEST_F(RemoteConfiguration, RemoteValuesKeepsItsDefaultWhenTheManagerReplacesTheServiceDefaults) {
+  StartedFacade();
+  auto& rv = Make("Remote").AddComponent<quintara::RemoteValues>();
+  rv.iniliaze();
+  runner().Advance(1);
+  ASSERT_TRUE(RunInit());  // registers the manager's own defaults, which replace the reader's
+  EXPECT_FALSE(sim.remoteConfig->defaults().contains("interAdDelay_Wolf"));
+  EXPECT_DOUBLE_EQ(rv.interdelay(), 30);
+}
+
 }  // namespace

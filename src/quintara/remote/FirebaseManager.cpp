@@ -205,10 +205,10 @@ void FirebaseManager::setUpSDKAfterFBInit() {
   }
   PlaceholderReader& reader = PlaceholderReader::Instance();
   try {
-    AdsJson = GetRemoteValueString("AdsConfig", AdsJson);
+    AdsJson = RemoteText("AdsConfig", AdsJson);
     if (AdsJson.size() > 50) reader.setRemoteJson(AdsJson);
     reader.ApplySwitches(true);
-    LTVjson = GetRemoteValueString("LTVjson_Android", LTVjson);
+    LTVjson = RemoteText("LTVjson_Android", LTVjson);
     engine::Engine& e = *Eng();
     e.prefs().SetInt("EnableNoInternetCheck", q->getEnableNoInternetCheck() ? 1 : 0);
     e.prefs().Save();
@@ -260,6 +260,14 @@ void FirebaseManager::setUpSDKAfterFBInit() {
   }
   q->LogGameStartTimeOfTheDay();
   q->StartOpenAdLogic("Call from Default");
+}
+
+// The documents are read without the getters' log line, which would copy them into the log whole.
+std::string FirebaseManager::RemoteText(std::string_view key, const std::string& fallback) const {
+  platform::Services* s = Svc();
+  platform::RemoteConfig* rc = s ? s->remoteConfig() : nullptr;
+  auto value = rc ? rc->GetValue(key) : std::nullopt;
+  return value ? value->StringValue() : fallback;
 }
 
 template <class T, class Convert>

@@ -122,6 +122,7 @@ class FirebaseManager {
   void PlatformLog(std::string_view msg) const;
   [[nodiscard]] bool Ready(const char* notReadyMessage) const;
   void Send(const std::string& name, const std::vector<platform::AnalyticsParameter>& parameters) const;
+  [[nodiscard]] std::string RemoteText(std::string_view key, const std::string& fallback) const;
   template <class T, class Convert>
   T GetRemote(std::string_view key, T defaultValue, const char* kind, Convert convert);
 

@@ -1,5 +1,7 @@
 #include "quintara/remote/RemoteValues.h"
 
+#include <variant>
+
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/World.h"
@@ -46,7 +48,25 @@ engine::Routine RemoteValues::FetchComplete(platform::PendingPtr<platform::Fetch
 
 std::optional<platform::ConfigValue> RemoteValues::getRemoteValue(std::string_view key) const {
   platform::RemoteConfig* rc = Config(engine());
-  return rc ? rc->GetValue(key) : std::nullopt;
+  auto value = rc ? rc->GetValue(key) : std::nullopt;
+  if (value) return value;
+  // The service keeps one set of defaults: when another reader registered its own after ours,
+  // our keys still read as our defaults rather than as the service's empty value.
+  auto own = defaults.find(std::string(key));
+  if (own == defaults.end()) return std::nullopt;
+  return std::visit(
+      [](const auto& v) -> std::optional<platform::ConfigValue> {
+        using V = std::decay_t<decltype(v)>;
+        std::string text;
+        if constexpr (std::is_same_v<V, std::string>)
+          text = v;
+        else if constexpr (std::is_same_v<V, bool>)
+          text = v ? "true" : "false";
+        else
+          text = std::to_string(v);
+        return platform::ConfigValue(std::move(text), platform::ConfigValue::Source::Default);
+      },
+      own->second);
 }
 
 double RemoteValues::interdelay() const {
