@@ -68,7 +68,7 @@ class PreyBase : public engine::Component {
   virtual void LeaveMeat() {}
   // Extra lines of a bite that landed; member-specific.
   virtual void LogBite() {}
-  // What the death of the kill-reporting kind adds to the report; member-specific.
+  // Extra lines of a death that reports the kill; member-specific.
   virtual void LogKill() {}
   // The sound of a bite; members without one return null.
   [[nodiscard]] virtual engine::AudioSource* hitSound() const { return nullptr; }
