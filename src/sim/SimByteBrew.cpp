@@ -9,7 +9,9 @@ void SimByteBrew::InitializeByteBrew() {
   ++initializeCalls_;
   if (starting_ || initialized_ || neverStarts_) return;
   starting_ = true;
-  AnswerAfter(engine_, startLatency_, [this] { initialized_ = true; });
+  AnswerAfter(engine_, startLatency_, [this, alive = std::weak_ptr<int>(alive_)] {
+    if (!alive.expired()) initialized_ = true;
+  });
 }
 
 platform::PendingPtr<bool> SimByteBrew::RemoteConfigsUpdatedAsync() {

@@ -44,6 +44,7 @@ class SimByteBrew final : public platform::ByteBrew {
   double startLatency_ = 1.0;
   double remoteLatency_ = 0.5;
   int initializeCalls_ = 0;
+  std::shared_ptr<int> alive_ = std::make_shared<int>();  // pending answers skip a replaced service
 };
 
 }  // namespace sim

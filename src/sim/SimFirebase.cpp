@@ -84,24 +84,28 @@ platform::PendingPtr<platform::FetchOutcome> SimRemoteConfig::FetchAsync(
     return answer;
   }
   if (!offline) ++serverFetches_;
-  AnswerAfter(engine_, fetchLatency_, [this, answer, offline, failure = failure_] {
-    if (offline || failure == FetchFailure::Error) {
-      lastStatus_ = platform::LastFetchStatus::Failure;
-      answer->Fulfil(offline ? platform::FetchOutcome::NoNetwork : platform::FetchOutcome::Failure);
-      return;
-    }
-    fetched_ = server_;
-    hasFetched_ = true;
-    lastSuccess_ = engine_.clock().UtcNow();
-    lastStatus_ = platform::LastFetchStatus::Success;
-    answer->Fulfil(platform::FetchOutcome::Success);
-  });
+  AnswerAfter(
+      engine_, fetchLatency_,
+      [this, alive = std::weak_ptr<int>(alive_), answer, offline, failure = failure_] {
+        if (alive.expired()) return;
+        if (offline || failure == FetchFailure::Error) {
+          lastStatus_ = platform::LastFetchStatus::Failure;
+          answer->Fulfil(offline ? platform::FetchOutcome::NoNetwork : platform::FetchOutcome::Failure);
+          return;
+        }
+        fetched_ = server_;
+        hasFetched_ = true;
+        lastSuccess_ = engine_.clock().UtcNow();
+        lastStatus_ = platform::LastFetchStatus::Success;
+        answer->Fulfil(platform::FetchOutcome::Success);
+      });
   return answer;
 }
 
 platform::PendingPtr<bool> SimRemoteConfig::ActivateAsync() {
   auto answer = platform::MakePending<bool>();
-  AnswerAfter(engine_, 0.05, [this, answer] {
+  AnswerAfter(engine_, 0.05, [this, alive = std::weak_ptr<int>(alive_), answer] {
+    if (alive.expired()) return;
     if (activateFails_) return answer->Fulfil(false);
     if (hasFetched_) active_ = fetched_;
     answer->Fulfil(true);

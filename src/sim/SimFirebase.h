@@ -75,6 +75,7 @@ class SimRemoteConfig final : public platform::RemoteConfig {
   bool activateFails_ = false;
   int serverFetches_ = 0;
   int fetchRequests_ = 0;
+  std::shared_ptr<int> alive_ = std::make_shared<int>();  // pending answers skip a replaced service
 };
 
 // Analytics that records every event, in order, in the event store.

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/Services.h"
 #include "sim/Install.h"
 #include "support/TestEngine.h"
 
@@ -141,6 +142,14 @@ TEST_F(SimRemoteConfig, MessagingHandsOutTheTokenAndEachPushedMessage) {
   runner().Advance(1);
   EXPECT_EQ(token->value(), "sim-registration-token");
   EXPECT_EQ(first->value(), "news@studio");
+}
+
+TEST_F(SimRemoteConfig, AServiceReplacedWhileAnsweringAnswersNothingMore) {
+  auto fetch = s.remoteConfig->FetchAsync(std::chrono::seconds(0));
+  auto& services = platform::Services::Of(engine());
+  services.SetRemoteConfig(std::make_unique<sim::SimRemoteConfig>(engine()));
+  runner().Advance(1);
+  EXPECT_FALSE(fetch->ready());
 }
 
 }  // namespace
