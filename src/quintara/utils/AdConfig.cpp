@@ -12,15 +12,8 @@ namespace {
 
 using Json = nlohmann::json;
 
-// The keys of a settings record and the field each one fills.
-using FieldPtr = std::variant<bool AdType::*, int AdType::*, float AdType::*>;
-struct Field {
-  std::string_view key;
-  FieldPtr field;
-};
-
 #define HOWL_FIELD(name) \
-  Field {                \
+  AdTypeField {          \
 #name, &AdType::name \
   }
 constexpr std::array kAdTypeFields = {
@@ -67,39 +60,53 @@ constexpr std::array kAdTypeFields = {
 };
 #undef HOWL_FIELD
 
-struct Record {
-  std::string_view key;
-  AdType Placeholder::*record;
-};
-constexpr std::array<Record, 7> kRecords = {{{"Inter", &Placeholder::Inter},
-                                             {"RV", &Placeholder::RV},
-                                             {"SimpleBanner", &Placeholder::SimpleBanner},
-                                             {"MedRect", &Placeholder::MedRect},
-                                             {"OpenAd", &Placeholder::OpenAd},
-                                             {"RVInter", &Placeholder::RVInter},
-                                             {"Config", &Placeholder::Config}}};
+constexpr std::array<PlaceholderRecord, 7> kRecords = {{{"Inter", &Placeholder::Inter},
+                                                        {"RV", &Placeholder::RV},
+                                                        {"SimpleBanner", &Placeholder::SimpleBanner},
+                                                        {"MedRect", &Placeholder::MedRect},
+                                                        {"OpenAd", &Placeholder::OpenAd},
+                                                        {"RVInter", &Placeholder::RVInter},
+                                                        {"Config", &Placeholder::Config}}};
 
-struct Failure {
-  std::string message;
-};
+using Note = AdConfigReading::Note;
 
 const char* TypeName(const Json& v) {
   return v.type_name();
 }
 
-// Reads one document; the first value that does not fit ends it with a Failure.
+// Where a value sits: "Menu.Inter.Enabled", and the same one key per level.
+struct Path {
+  std::string text;
+  std::vector<std::string> keys;
+
+  [[nodiscard]] Path Child(std::string_view key) const {
+    Path p{text.empty() ? std::string(key) : text + "." + std::string(key), keys};
+    p.keys.emplace_back(key);
+    return p;
+  }
+};
+
+// Reads one document. A value that does not fit is noted and skipped, so that one reading finds
+// all of them; any such value refuses the whole document.
 class Reader {
  public:
-  explicit Reader(std::vector<AdConfigReading::Note>& notes) : notes_(notes) {}
+  explicit Reader(std::vector<Note>& notes) : notes_(notes) {}
+
+  [[nodiscard]] bool failed() const { return !firstFailure_.empty(); }
+  [[nodiscard]] const std::string& firstFailure() const { return firstFailure_; }
 
   Root ReadRoot(const Json& doc) {
-    if (!doc.is_object()) Fail("", std::string("the document must be a JSON object, not ") + TypeName(doc));
     Root root;
-    for (std::size_t i = 0; i < Root::kRecordCount; ++i) {
-      std::string_view key = Root::Keys()[i];
-      if (const Json* v = Member(doc, key, "")) ReadPlaceholder(*v, std::string(key), root.At(i));
+    const Path top;
+    if (!doc.is_object()) {
+      Fail(top, std::string("the document must be a JSON object, not ") + TypeName(doc));
+      return root;
     }
-    NoteUnknown(doc, "", [](std::string_view k) {
+    for (std::size_t i = 0; i < Root::kRecordCount; ++i) {
+      Path path = top.Child(Root::Keys()[i]);
+      if (const Json* v = Member(doc, path)) ReadPlaceholder(*v, path, root.At(i));
+    }
+    NoteUnknown(doc, top, [](std::string_view k) {
       for (std::string_view key : Root::Keys())
         if (key == k) return true;
       return false;
@@ -108,57 +115,70 @@ class Reader {
   }
 
  private:
-  [[noreturn]] static void Fail(const std::string& path, std::string what) {
-    throw Failure{path.empty() ? what : path + ": " + what};
+  void Fail(const Path& path, std::string what) {
+    std::string message = path.text.empty() ? what : path.text + ": " + what;
+    if (firstFailure_.empty()) firstFailure_ = message;
+    notes_.push_back({path.text, std::move(what), Note::Kind::Invalid, path.keys});
   }
 
-  static std::string Join(const std::string& path, std::string_view key) {
-    return path.empty() ? std::string(key) : path + "." + std::string(key);
-  }
-
-  // The member `key` of `object`, or none when absent or null (both mean defaults).
-  const Json* Member(const Json& object, std::string_view key, const std::string& path) {
-    auto it = object.find(key);
+  // The member at `path` of `object`, or none when absent or null (both mean defaults).
+  const Json* Member(const Json& object, const Path& path) {
+    auto it = object.find(path.keys.back());
     if (it == object.end()) {
-      notes_.push_back({Join(path, key), "absent, defaults used"});
+      notes_.push_back({path.text, "absent, defaults used", Note::Kind::Absent, path.keys});
       return nullptr;
     }
     if (it->is_null()) {
-      notes_.push_back({Join(path, key), "null, defaults used"});
+      notes_.push_back({path.text, "null, defaults used", Note::Kind::Null, path.keys});
       return nullptr;
     }
     return &*it;
   }
 
   template <class Known>
-  void NoteUnknown(const Json& object, const std::string& path, Known known) {
-    for (const auto& [key, value] : object.items())
-      if (!known(key)) notes_.push_back({Join(path, key), "unknown key ignored"});
+  void NoteUnknown(const Json& object, const Path& path, Known known) {
+    for (const auto& [key, value] : object.items()) {
+      if (known(key)) continue;
+      Path at = path.Child(key);
+      notes_.push_back({at.text, "unknown key ignored", Note::Kind::Unknown, at.keys});
+    }
   }
 
-  void ReadPlaceholder(const Json& v, const std::string& path, Placeholder& out) {
-    if (!v.is_object()) Fail(path, std::string("expected an object, got ") + TypeName(v));
-    if (auto name = v.find("Name"); name != v.end() && !name->is_null()) {
-      if (!name->is_string())
-        Fail(Join(path, "Name"), std::string("expected a string, got ") + TypeName(*name));
-      out.Name = name->get<std::string>();
+  void ReadPlaceholder(const Json& v, const Path& path, Placeholder& out) {
+    if (!v.is_object()) return Fail(path, std::string("expected an object, got ") + TypeName(v));
+    if (auto name = v.find(kPlaceholderNameKey); name != v.end() && !name->is_null()) {
+      if (name->is_string())
+        out.Name = name->get<std::string>();
+      else
+        Fail(path.Child(kPlaceholderNameKey), std::string("expected a string, got ") + TypeName(*name));
     }
-    for (const auto& r : kRecords)
-      if (const Json* rec = Member(v, r.key, path)) ReadAdType(*rec, Join(path, r.key), out.*r.record);
+    for (const auto& r : kRecords) {
+      Path at = path.Child(r.key);
+      if (const Json* rec = Member(v, at)) ReadAdType(*rec, at, out.*r.record);
+    }
     NoteUnknown(v, path, [](std::string_view k) {
-      if (k == "Name") return true;
+      if (k == kPlaceholderNameKey) return true;
       for (const auto& r : kRecords)
         if (r.key == k) return true;
       return false;
     });
   }
 
-  void ReadAdType(const Json& v, const std::string& path, AdType& out) {
-    if (!v.is_object()) Fail(path, std::string("expected an object, got ") + TypeName(v));
+  void ReadAdType(const Json& v, const Path& path, AdType& out) {
+    if (!v.is_object()) return Fail(path, std::string("expected an object, got ") + TypeName(v));
     for (const auto& f : kAdTypeFields) {
       auto it = v.find(f.key);
-      if (it == v.end() || it->is_null()) continue;  // defaults, too common to note one by one
-      std::visit([&](auto member) { Assign(*it, Join(path, f.key), out.*member); }, f.field);
+      if (it == v.end()) continue;  // defaults, too common to note one by one
+      Path at = path.Child(f.key);
+      if (it->is_null()) {
+        notes_.push_back({at.text, "null, default used", Note::Kind::Null, at.keys});
+        continue;
+      }
+      std::visit(
+          [&](auto member) {
+            if (auto problem = Assign(*it, out.*member)) Fail(at, std::move(*problem));
+          },
+          f.member);
     }
     NoteUnknown(v, path, [](std::string_view k) {
       for (const auto& f : kAdTypeFields)
@@ -167,46 +187,57 @@ class Reader {
     });
   }
 
-  static void Assign(const Json& v, const std::string& path, bool& out) {
-    if (!v.is_boolean()) Fail(path, std::string("expected true or false, got ") + TypeName(v));
+  // Each Assign fills `out` from `v`, or says why it cannot.
+  static std::optional<std::string> Assign(const Json& v, bool& out) {
+    if (!v.is_boolean()) return std::string("expected true or false, got ") + TypeName(v);
     out = v.get<bool>();
+    return std::nullopt;
   }
 
-  static void Assign(const Json& v, const std::string& path, int& out) {
-    if (!v.is_number()) Fail(path, std::string("expected a whole number, got ") + TypeName(v));
+  static std::optional<std::string> Assign(const Json& v, int& out) {
+    if (!v.is_number()) return std::string("expected a whole number, got ") + TypeName(v);
     if (v.is_number_integer()) {
       if (v.is_number_unsigned()) {
         auto u = v.get<std::uint64_t>();
-        if (u > static_cast<std::uint64_t>(std::numeric_limits<int>::max()))
-          Fail(path, "number out of range");
+        if (u > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) return "number out of range";
         out = static_cast<int>(u);
-        return;
+        return std::nullopt;
       }
       auto i = v.get<std::int64_t>();
       if (i < std::numeric_limits<int>::min() || i > std::numeric_limits<int>::max())
-        Fail(path, "number out of range");
+        return "number out of range";
       out = static_cast<int>(i);
-      return;
+      return std::nullopt;
     }
     double d = v.get<double>();
-    if (!std::isfinite(d) || d != std::floor(d)) Fail(path, "expected a whole number");
+    if (!std::isfinite(d) || d != std::floor(d)) return "expected a whole number";
     if (d < std::numeric_limits<int>::min() || d > std::numeric_limits<int>::max())
-      Fail(path, "number out of range");
+      return "number out of range";
     out = static_cast<int>(d);
+    return std::nullopt;
   }
 
-  static void Assign(const Json& v, const std::string& path, float& out) {
-    if (!v.is_number()) Fail(path, std::string("expected a number, got ") + TypeName(v));
+  static std::optional<std::string> Assign(const Json& v, float& out) {
+    if (!v.is_number()) return std::string("expected a number, got ") + TypeName(v);
     double d = v.get<double>();
-    if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max())
-      Fail(path, "number out of range");
+    if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) return "number out of range";
     out = static_cast<float>(d);
+    return std::nullopt;
   }
 
-  std::vector<AdConfigReading::Note>& notes_;
+  std::vector<Note>& notes_;
+  std::string firstFailure_;
 };
 
 }  // namespace
+
+std::span<const AdTypeField> AdTypeFields() {
+  return kAdTypeFields;
+}
+
+std::span<const PlaceholderRecord> PlaceholderRecords() {
+  return kRecords;
+}
 
 const std::array<std::string_view, Root::kRecordCount>& Root::Keys() {
   static constexpr std::array<std::string_view, kRecordCount> keys = {
@@ -257,11 +288,14 @@ AdConfigReading ReadAdConfig(std::string_view text) {
       reading.error = "the document is nested deeper than " + std::to_string(kMaxAdConfigDepth) + " levels";
       return reading;
     }
-    reading.root = Reader(reading.notes).ReadRoot(doc);
+    Reader reader(reading.notes);
+    Root root = reader.ReadRoot(doc);
+    if (reader.failed())
+      reading.error = reader.firstFailure();
+    else
+      reading.root = std::move(root);
   } catch (const Json::exception& e) {
     reading.error = std::string("not a JSON document: ") + e.what();
-  } catch (const Failure& f) {
-    reading.error = f.message;
   } catch (const std::exception& e) {
     reading.error = e.what();
   }

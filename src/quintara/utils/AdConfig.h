@@ -3,8 +3,10 @@
 #include <array>
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 namespace quintara {
@@ -75,13 +77,33 @@ struct Root {
   [[nodiscard]] const Placeholder* Find(std::string_view key) const;
 };
 
+// The document's keys as the reader knows them, for tools that explain a document: the keys of a
+// settings record in document order with the field each fills, and the settings records of a
+// placement record (after its `Name`).
+using AdTypeMember = std::variant<bool AdType::*, int AdType::*, float AdType::*>;
+struct AdTypeField {
+  std::string_view key;
+  AdTypeMember member;
+};
+struct PlaceholderRecord {
+  std::string_view key;
+  AdType Placeholder::*record;
+};
+inline constexpr std::string_view kPlaceholderNameKey = "Name";
+[[nodiscard]] std::span<const AdTypeField> AdTypeFields();
+[[nodiscard]] std::span<const PlaceholderRecord> PlaceholderRecords();
+
 // What reading a document text found. A reading either yields a document or fails with one error;
 // either way `notes` tells where defaults were used and which keys were ignored, so a tool can show
 // the same findings the SDK acted on.
 struct AdConfigReading {
   struct Note {
+    // Absent and Null: defaults used; Unknown: key ignored; Invalid: a value that refuses the document.
+    enum class Kind { Absent, Null, Unknown, Invalid };
     std::string path;  // "Menu", "Configs.Config.SDK_adTimerInter", ...
     std::string what;  // "absent, defaults used", "unknown key ignored", ...
+    Kind kind = Kind::Absent;
+    std::vector<std::string> keys;  // the path one key per level (empty: the whole document)
   };
   std::optional<Root> root;
   std::string error;  // why no document was yielded (empty when one was)
@@ -94,7 +116,8 @@ inline constexpr int kMaxAdConfigDepth = 16;
 
 // Reads a document: keys by exact name, absent keys and records at defaults, unknown keys
 // ignored. Anything that is not such a document (not JSON, not an object, a value of the wrong
-// type or out of range, too large or too deep) yields no document. Never throws.
+// type or out of range, too large or too deep) yields no document; `error` is the first such value,
+// and every one of them is also an Invalid note. Never throws.
 [[nodiscard]] AdConfigReading ReadAdConfig(std::string_view text);
 
 // Which networks and formats the document puts in use.
