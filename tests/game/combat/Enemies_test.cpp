@@ -76,6 +76,8 @@ TEST_F(Enemies, EnableEnemyReleasesTheEnemiesAfterItsDelayAndHidesTheControls) {
     engine::GameObject* controls = nullptr;
     if (openWorld) {
       controls = OpenWorld().MobileCanvas.get();
+      runner().Frame();  // the visit begins with the controls hidden behind its start panel
+      controls->SetActive(true);  // the start panel's button
     } else {
       game::OpenWorldGameManager::instance->gameObject().SetActive(false);
       world().Destroy(game::OpenWorldGameManager::instance->gameObject());
