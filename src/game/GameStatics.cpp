@@ -6,6 +6,7 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/GameSettings.h"
 #include "game/flow/LevelSelection.h"
+#include "game/openworld/OpenWorldGameManager.h"
 
 namespace game {
 
@@ -15,6 +16,7 @@ void ResetStatics() {
   LevelSelection::ResetInstance();
   LevelCompletionBar::ResetInstance();
   Player::ResetInstance();
+  OpenWorldGameManager::ResetInstance();
   GameSettings::Reset();
 }
 
