@@ -22,6 +22,11 @@ function(howl_tests name)
   add_executable(${name}_tests ${sources})
   target_include_directories(${name}_tests PRIVATE "${PROJECT_SOURCE_DIR}/tests")
   target_link_libraries(${name}_tests PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
-  gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "HOWL_BIN=$<TARGET_FILE:howl>")
+  if(name STREQUAL "app")
+    # The command-line tests run the built `howl`; no other suite needs it built first.
+    add_dependencies(${name}_tests howl)
+    gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "HOWL_BIN=$<TARGET_FILE:howl>")
+  else()
+    gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60)
+  endif()
 endfunction()
