@@ -34,6 +34,9 @@ class Application {
 
   [[nodiscard]] const std::string& version() const { return version_; }
   void SetVersion(std::string v) { version_ = std::move(v); }
+  // The build's display name.
+  [[nodiscard]] const std::string& productName() const { return productName_; }
+  void SetProductName(std::string n) { productName_ = std::move(n); }
 
  private:
   World& world_;
@@ -42,6 +45,7 @@ class Application {
   bool quitRequested_ = false;
   std::vector<std::string> openedUrls_;
   std::string version_ = "1.0";
+  std::string productName_ = "Howl";
 };
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,20 @@ namespace engine {
 enum class BatteryStatus { Unknown, Charging, Discharging, NotCharging, Full };
 enum class ScreenOrientation { Portrait, PortraitUpsideDown, LandscapeLeft, LandscapeRight, AutoRotation };
 enum class ShadowQuality { Disable, HardOnly, All };
+enum class ShadowResolution { Low, Medium, High, VeryHigh };
+enum class AnisotropicFiltering { Disable, Enable, ForceEnable };
+
+// The rendering settings of the quality level in force, as plain state.
+struct QualitySettings {
+  ShadowResolution shadowResolution = ShadowResolution::High;
+  float shadowDistance = 40;
+  float shadowNearPlaneOffset = 3;
+  int shadowCascades = 2;
+  int globalTextureMipmapLimit = 0;
+  AnisotropicFiltering anisotropicFiltering = AnisotropicFiltering::Enable;
+  int antiAliasing = 0;
+  int vSyncCount = 1;
+};
 
 // The phone's hardware and display settings. Tests and the simulator set the readings.
 class Device {
@@ -41,6 +56,20 @@ class Device {
   }
   [[nodiscard]] ShadowQuality shadows() const { return shadows_; }
   void SetShadows(ShadowQuality s) { shadows_ = s; }
+  [[nodiscard]] QualitySettings& quality() { return quality_; }
+  [[nodiscard]] const QualitySettings& quality() const { return quality_; }
+
+  // The game's managed heap: its size, and forced collections (counted).
+  [[nodiscard]] std::int64_t heapSizeBytes() const { return heapSizeBytes_; }
+  void SetHeapSizeBytes(std::int64_t bytes) { heapSizeBytes_ = bytes; }
+  void CollectGarbage() { ++garbageCollections_; }
+  [[nodiscard]] int garbageCollections() const { return garbageCollections_; }
+
+  // The audio output's master switches: every game sound paused, and the master volume.
+  [[nodiscard]] bool audioPaused() const { return audioPaused_; }
+  void SetAudioPaused(bool paused) { audioPaused_ = paused; }
+  [[nodiscard]] float masterVolume() const { return masterVolume_; }
+  void SetMasterVolume(float volume) { masterVolume_ = volume; }
 
  private:
   int systemMemoryMB_ = 4096;
@@ -52,6 +81,11 @@ class Device {
   std::vector<std::string> qualityNames_{"Very Low", "Low", "Medium", "High", "Very High", "Ultra"};
   int qualityLevel_ = 3;
   ShadowQuality shadows_ = ShadowQuality::All;
+  QualitySettings quality_;
+  std::int64_t heapSizeBytes_ = 256ll * 1024 * 1024;
+  int garbageCollections_ = 0;
+  bool audioPaused_ = false;
+  float masterVolume_ = 1;
 };
 
 }  // namespace engine

@@ -5,8 +5,11 @@
 #include "engine/Clock.h"
 #include "engine/Engine.h"
 #include "engine/ServiceRegistry.h"
+#include "platform/Android.h"
 #include "platform/ByteBrew.h"
 #include "platform/Firebase.h"
+#include "platform/Notifications.h"
+#include "platform/PlayStore.h"
 
 namespace platform {
 
@@ -34,6 +37,14 @@ class Services final : public engine::ServiceRegistry {
   void SetCloudMessaging(std::unique_ptr<CloudMessaging> s) { cloudMessaging_ = std::move(s); }
   [[nodiscard]] ByteBrew* byteBrew() const { return byteBrew_.get(); }
   void SetByteBrew(std::unique_ptr<ByteBrew> s) { byteBrew_ = std::move(s); }
+  [[nodiscard]] PlayReview* playReview() const { return playReview_.get(); }
+  void SetPlayReview(std::unique_ptr<PlayReview> s) { playReview_ = std::move(s); }
+  [[nodiscard]] PlayUpdate* playUpdate() const { return playUpdate_.get(); }
+  void SetPlayUpdate(std::unique_ptr<PlayUpdate> s) { playUpdate_ = std::move(s); }
+  [[nodiscard]] LocalNotifications* notifications() const { return notifications_.get(); }
+  void SetNotifications(std::unique_ptr<LocalNotifications> s) { notifications_ = std::move(s); }
+  [[nodiscard]] Android* android() const { return android_.get(); }
+  void SetAndroid(std::unique_ptr<Android> s) { android_ = std::move(s); }
 
  private:
   const engine::Clock& clock_;
@@ -42,6 +53,10 @@ class Services final : public engine::ServiceRegistry {
   std::unique_ptr<Analytics> analytics_;
   std::unique_ptr<CloudMessaging> cloudMessaging_;
   std::unique_ptr<ByteBrew> byteBrew_;
+  std::unique_ptr<PlayReview> playReview_;
+  std::unique_ptr<PlayUpdate> playUpdate_;
+  std::unique_ptr<LocalNotifications> notifications_;
+  std::unique_ptr<Android> android_;
 };
 
 }  // namespace platform

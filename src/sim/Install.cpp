@@ -26,6 +26,10 @@ Simulation Install(engine::Engine& engine) {
   s.analytics = Put<SimAnalytics>(services, &platform::Services::SetAnalytics, engine, s.events);
   s.cloudMessaging = Put<SimCloudMessaging>(services, &platform::Services::SetCloudMessaging, engine);
   s.byteBrew = Put<SimByteBrew>(services, &platform::Services::SetByteBrew, engine, s.events);
+  s.playReview = Put<SimPlayReview>(services, &platform::Services::SetPlayReview, engine);
+  s.playUpdate = Put<SimPlayUpdate>(services, &platform::Services::SetPlayUpdate, engine);
+  s.notifications = Put<SimNotifications>(services, &platform::Services::SetNotifications, engine);
+  s.android = Put<SimAndroid>(services, &platform::Services::SetAndroid, engine);
   return s;
 }
 

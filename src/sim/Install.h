@@ -3,8 +3,11 @@
 #include <memory>
 
 #include "sim/EventStore.h"
+#include "sim/SimAndroid.h"
 #include "sim/SimByteBrew.h"
 #include "sim/SimFirebase.h"
+#include "sim/SimNotifications.h"
+#include "sim/SimPlayStore.h"
 
 namespace engine {
 class Engine;
@@ -20,6 +23,10 @@ struct Simulation {
   SimAnalytics* analytics = nullptr;
   SimCloudMessaging* cloudMessaging = nullptr;
   SimByteBrew* byteBrew = nullptr;
+  SimPlayReview* playReview = nullptr;
+  SimPlayUpdate* playUpdate = nullptr;
+  SimNotifications* notifications = nullptr;
+  SimAndroid* android = nullptr;
 };
 
 // Fills the engine's service registry with a simulation of every service this layer has.

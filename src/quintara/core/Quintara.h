@@ -15,6 +15,7 @@
 #include "engine/Routine.h"
 #include "engine/SceneManager.h"
 #include "platform/Firebase.h"
+#include "platform/PlayStore.h"
 #include "quintara/remote/AnalyticsTypes.h"
 
 namespace quintara {
@@ -157,6 +158,26 @@ class Quintara : public engine::Component {
   // Sends "TimeOfTheDay_" with the three-hour window of the local hour.
   void LogGameStartTimeOfTheDay();
 
+  // Store update check (started by the SDK set-up): a flexible update when the store has one.
+  // Logs "App Update is Disabled." and does nothing while `EnableForceUpdate` is off.
+  void startCheckingForAnUpdate();
+  // The game's rating entry: at exactly `UserReviewLevelNo`, and only until the player has rated,
+  // opens the SDK's rating dialog (or, bypassed, the store's review). True when one was opened.
+  bool ShowRateUsDialog(int currentGameLevel);
+  // Asks for the store's review on the next frame (`OpenRequestedGoogleReview`).
+  void openReviewDialogByGoogle() { flg_openGoogleReviewDialog = true; }
+  // The stored rated flag "userhasreviewed" (0: not rated).
+  void setUserReviewValue(int value);
+  [[nodiscard]] int getUserReviewValue();
+  // Step of the facade's per-frame work: opens the store's review a dialog asked for.
+  void OpenRequestedGoogleReview();
+  // The tracking-authorisation answer: any status but 100 lets remote configuration start.
+  void ATTStatusRecieved(int status);
+  // The return-to-app open-ad pause: raised before the SDK takes the player out of the app, and
+  // lifted 15 s of game time after the last lift.
+  void pauseOpenAdsTemporarily();
+  void enableOpenAdsWhichWereTemporarilyPaused();
+
   // Fields, in declaration order (see the accessors above for the game's view).
   std::string sdkVersion = "Quintara_5.2.6";
   std::string SplashSceneName;
@@ -237,7 +258,10 @@ class Quintara : public engine::Component {
   std::optional<TimePoint> AppWentToBackGroundTime;
   bool pauseOpenAds = false;
   engine::RoutineHandle OpenAdWaitRoutineTemp;
-  engine::RoutineHandle UpdateCheckRoutine;  // the store update check's state joins it (update check)
+  std::shared_ptr<platform::AppUpdateManager> appUpdateManager;
+  engine::RoutineHandle UpdateCheckRoutine;
+  std::optional<platform::AppUpdateInfo> appUpdateInfoResult;
+  std::optional<platform::AppUpdateOptions> appUpdateOptions;
   bool logNoInternetOnceOnly = true;
   std::function<void()> adBreakCallBack;
   engine::RoutineHandle adBreakRoutine;
@@ -257,6 +281,10 @@ class Quintara : public engine::Component {
 
  private:
   engine::Routine FirebaseBackupTimer();
+  engine::Routine CheckForUpdate();
+  engine::Routine StartFlexibleUpdate();
+  engine::Routine CompleteFlexibleUpdate();
+  engine::Routine OpenAdsReEnableWait();
   static engine::Ref<Quintara> _Instance;
 };
 

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <string>
+
+#include "../SdkFixture.h"
+#include "quintara/notifications/DailyNotification.h"
+#include "quintara/notifications/Notifications.h"
+#include "quintara/quality/QualityAdjuster.h"
+#include "quintara/rating/GooglePlayReviewManager.h"
+
+namespace quintara_testing {
+
+// The SDK test world with the device services' singletons and once-per-run flags reset too.
+class DeviceTest : public SdkTest {
+ protected:
+  DeviceTest() { ResetDevice(); }
+  void TearDown() override {
+    SdkTest::TearDown();
+    ResetDevice();
+  }
+  static void ResetDevice() {
+    quintara::QualityAdjuster::ResetInstance();
+    quintara::GooglePlayReviewManager::ResetInstance();
+    quintara::DailyNotification::ResetRun();
+    quintara::Notifications::ResetRun();
+  }
+
+  // Names of the analytics events sent so far, in order.
+  std::vector<std::string> EventNames() {
+    std::vector<std::string> names;
+    for (const auto& e : Firebase()) names.push_back(e.name);
+    return names;
+  }
+};
+
+// Runs the facade's per-frame hand-over of the store review, as the facade's own step does.
+class FacadeFrame : public engine::Component {
+ protected:
+  void Update(float) override {
+    if (auto* q = quintara::Quintara::Instance()) q->OpenRequestedGoogleReview();
+  }
+};
+
+}  // namespace quintara_testing
