@@ -355,6 +355,15 @@ TEST_F(ChapterTen, EachMarkerShowsItsMessageAndPointsAtTheNextPlaceUntilTheLast)
   EXPECT_EQ(ArrowTarget(), c.checkPoint[2].get());
 }
 
+TEST_F(ChapterTen, AMarkerReachesTheRunningChapterWhenTheSceneLeftTheSessionsLinkUnset) {
+  auto& c = Chapter10();
+  session().chapter10.reset();
+  Begin();
+  WalkTo(20);
+  EXPECT_TRUE(Shown(c.guidenecePanel));
+  EXPECT_EQ(c.guideText->text(), "Follow the river");
+}
+
 TEST_F(ChapterTen, TheNextTargetOperationsPointAtTheirPlaces) {
   auto& c = Chapter10();
   Begin();
