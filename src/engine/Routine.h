@@ -144,6 +144,9 @@ struct EndOfFrame {
 };
 
 // Finishes at once if the condition already holds, else in the first later frame in which it holds.
+// GCC 12 destroys temporaries of a co_await expression twice, so a condition that owns something
+// (a captured shared_ptr, string or function) must not be built inside the co_await: name the wait
+// first (`auto wait = Until(...); co_await wait;`) or capture only pointers and references.
 struct Until {
   std::function<bool()> condition;
   explicit Until(std::function<bool()> c) : condition(std::move(c)) {}
