@@ -6,8 +6,12 @@
 #include "engine/Engine.h"
 #include "engine/ServiceRegistry.h"
 #include "platform/Android.h"
+#include "platform/AdMob.h"
+#include "platform/AppsFlyer.h"
 #include "platform/ByteBrew.h"
 #include "platform/Firebase.h"
+#include "platform/Max.h"
+#include "platform/NativeAds.h"
 #include "platform/Notifications.h"
 #include "platform/PlayStore.h"
 
@@ -37,6 +41,14 @@ class Services final : public engine::ServiceRegistry {
   void SetCloudMessaging(std::unique_ptr<CloudMessaging> s) { cloudMessaging_ = std::move(s); }
   [[nodiscard]] ByteBrew* byteBrew() const { return byteBrew_.get(); }
   void SetByteBrew(std::unique_ptr<ByteBrew> s) { byteBrew_ = std::move(s); }
+  [[nodiscard]] AdMob* adMob() const { return adMob_.get(); }
+  void SetAdMob(std::unique_ptr<AdMob> s) { adMob_ = std::move(s); }
+  [[nodiscard]] Max* max() const { return max_.get(); }
+  void SetMax(std::unique_ptr<Max> s) { max_ = std::move(s); }
+  [[nodiscard]] AppsFlyer* appsFlyer() const { return appsFlyer_.get(); }
+  void SetAppsFlyer(std::unique_ptr<AppsFlyer> s) { appsFlyer_ = std::move(s); }
+  [[nodiscard]] NativeAdLoader* nativeAds() const { return nativeAds_.get(); }
+  void SetNativeAds(std::unique_ptr<NativeAdLoader> s) { nativeAds_ = std::move(s); }
   [[nodiscard]] PlayReview* playReview() const { return playReview_.get(); }
   void SetPlayReview(std::unique_ptr<PlayReview> s) { playReview_ = std::move(s); }
   [[nodiscard]] PlayUpdate* playUpdate() const { return playUpdate_.get(); }
@@ -53,6 +65,10 @@ class Services final : public engine::ServiceRegistry {
   std::unique_ptr<Analytics> analytics_;
   std::unique_ptr<CloudMessaging> cloudMessaging_;
   std::unique_ptr<ByteBrew> byteBrew_;
+  std::unique_ptr<AdMob> adMob_;
+  std::unique_ptr<Max> max_;
+  std::unique_ptr<AppsFlyer> appsFlyer_;
+  std::unique_ptr<NativeAdLoader> nativeAds_;
   std::unique_ptr<PlayReview> playReview_;
   std::unique_ptr<PlayUpdate> playUpdate_;
   std::unique_ptr<LocalNotifications> notifications_;

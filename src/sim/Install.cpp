@@ -17,7 +17,7 @@ T* Put(platform::Services& services, Setter set, Args&&... args) {
 
 }  // namespace
 
-Simulation Install(engine::Engine& engine) {
+Simulation Install(engine::Engine& engine, SimProfile profile) {
   auto& services = platform::Services::Of(engine);
   Simulation s;
   s.events = std::make_shared<EventStore>(engine);
@@ -26,6 +26,11 @@ Simulation Install(engine::Engine& engine) {
   s.analytics = Put<SimAnalytics>(services, &platform::Services::SetAnalytics, engine, s.events);
   s.cloudMessaging = Put<SimCloudMessaging>(services, &platform::Services::SetCloudMessaging, engine);
   s.byteBrew = Put<SimByteBrew>(services, &platform::Services::SetByteBrew, engine, s.events);
+  s.profile = std::make_shared<SimProfile>(std::move(profile));
+  s.adMob = Put<SimAdMob>(services, &platform::Services::SetAdMob, engine, s.profile);
+  s.max = Put<SimMax>(services, &platform::Services::SetMax, engine, s.profile);
+  s.appsFlyer = Put<SimAppsFlyer>(services, &platform::Services::SetAppsFlyer, engine, s.events, s.profile);
+  s.nativeAds = Put<SimNativeAds>(services, &platform::Services::SetNativeAds, engine, s.profile);
   s.playReview = Put<SimPlayReview>(services, &platform::Services::SetPlayReview, engine);
   s.playUpdate = Put<SimPlayUpdate>(services, &platform::Services::SetPlayUpdate, engine);
   s.notifications = Put<SimNotifications>(services, &platform::Services::SetNotifications, engine);

@@ -3,11 +3,16 @@
 #include <memory>
 
 #include "sim/EventStore.h"
+#include "sim/SimAdMob.h"
 #include "sim/SimAndroid.h"
+#include "sim/SimAppsFlyer.h"
 #include "sim/SimByteBrew.h"
 #include "sim/SimFirebase.h"
+#include "sim/SimMax.h"
+#include "sim/SimNativeAds.h"
 #include "sim/SimNotifications.h"
 #include "sim/SimPlayStore.h"
+#include "sim/SimProfile.h"
 
 namespace engine {
 class Engine;
@@ -23,6 +28,12 @@ struct Simulation {
   SimAnalytics* analytics = nullptr;
   SimCloudMessaging* cloudMessaging = nullptr;
   SimByteBrew* byteBrew = nullptr;
+  // The ad networks and attribution read their behaviour from `profile`; edits take effect at once.
+  std::shared_ptr<SimProfile> profile;
+  SimAdMob* adMob = nullptr;
+  SimMax* max = nullptr;
+  SimAppsFlyer* appsFlyer = nullptr;
+  SimNativeAds* nativeAds = nullptr;
   SimPlayReview* playReview = nullptr;
   SimPlayUpdate* playUpdate = nullptr;
   SimNotifications* notifications = nullptr;
@@ -30,6 +41,6 @@ struct Simulation {
 };
 
 // Fills the engine's service registry with a simulation of every service this layer has.
-Simulation Install(engine::Engine& engine);
+Simulation Install(engine::Engine& engine, SimProfile profile = {});
 
 }  // namespace sim

@@ -158,6 +158,21 @@ class Quintara : public engine::Component {
   // Sends "TimeOfTheDay_" with the three-hour window of the local hour.
   void LogGameStartTimeOfTheDay();
 
+  // Revenue value tracking (quintara/revenue): applies the pending report (the per-frame step
+  // calls it once it has seen and cleared `logLTV`), sends the threshold events it crosses, rolls
+  // the sampling dice, buffers ad records until attribution is ready and replays them once.
+  void updateUserLevelLTVOnMainThread();
+  void LogTcpaFirebaseAdRevenueEvent(double previousAdsLTV, double currentAdsLTV, const std::string& format);
+  [[nodiscard]] bool ShouldSendToDefault(const std::string& adFormat);
+  void setBufferDataObjs(AdData record);
+  void CallPushBufferDataAfterDelay(float delay);
+  void pushBufferData();
+  [[nodiscard]] int CalculateDaysPlayingGame();
+
+  // The interstitial time check (quintara/formats): true only when more than `adTimerInter`
+  // seconds have passed since `lastAdShownTime`.
+  [[nodiscard]] bool canShowInterBecauseOfTimeCheck();
+
   // Store update check (started by the SDK set-up): a flexible update when the store has one.
   // Logs "App Update is Disabled." and does nothing while `EnableForceUpdate` is off.
   void startCheckingForAnUpdate();
@@ -281,6 +296,7 @@ class Quintara : public engine::Component {
 
  private:
   engine::Routine FirebaseBackupTimer();
+  engine::Routine PushBufferDataAfterDelay(float delay);
   engine::Routine CheckForUpdate();
   engine::Routine StartFlexibleUpdate();
   engine::Routine CompleteFlexibleUpdate();

@@ -72,6 +72,7 @@ struct MaxAdInfo {
   std::string AdUnitIdentifier;
   std::string NetworkName;
   double Revenue = 0;  // US dollars
+  std::string AdFormat{};  // MAX's own format text ("INTER", "REWARDED", "BANNER", ...)
 };
 
 // One ad event kept for replay once the analytics services run.

@@ -1,0 +1,180 @@
+#include "quintara/formats/AdmobRVInter.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "quintara/attribution/Quintara_AppsFlyer.h"
+#include "quintara/core/Quintara.h"
+#include "quintara/core/Text.h"
+#include "quintara/formats/FormatSupport.h"
+#include "quintara/remote/FirebaseManager.h"
+
+namespace quintara {
+
+engine::Ref<AdmobRVInter> AdmobRVInter::_Instance;
+
+AdmobRVInter* AdmobRVInter::Instance() {
+  return StoredOrFound(_Instance);
+}
+
+void AdmobRVInter::Awake() {
+  if (!Instance()) _Instance = this;
+}
+
+void AdmobRVInter::Run(const std::function<void()>& callback, const char* which) {
+  if (!callback) return;
+  try {
+    callback();
+  } catch (const std::exception& ex) {
+    Quintara::Log(std::string("Exception in the RV Inter ") + which + " callback: " + ex.what());
+  }
+}
+
+void AdmobRVInter::Update(float) {
+  if (adCompleted) {
+    adCompleted = false;
+    Run(rvCompletedCallBack, "completed");
+  }
+  if (adFailed) {
+    adFailed = false;
+    Run(rvFailedCallBack, "failed");
+  }
+  if (invokeLoadCall) {
+    invokeLoadCall = false;
+    retryAttempt += 1;
+    retryDelay = std::pow(2.0, std::min(6, retryAttempt));
+    Invoke(retryDelay, [this] { loadAdmobRVInter(); });
+  }
+}
+
+void AdmobRVInter::Record(AdStatus status, const std::optional<AdValue>& value) {
+  Quintara& q = FormatFacade();
+  FirebaseManager::Instance().logAdmobData(status, AdFormats::RewardedInterestitial, q.Placeholder_RVInter,
+                                           q.RVInter_subPlaceholder, value);
+}
+
+bool AdmobRVInter::isRewardedIntertitialAvailable() {
+  try {
+    return _rewardedInterstitialAd && _rewardedInterstitialAd->CanShowAd();
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+void AdmobRVInter::loadAdmobRVInter() {
+  try {
+    if (FirebaseManager::Instance().isQualityPoor() || CurrentlyTheAdIsBeingLoaded) return;
+    CurrentlyTheAdIsBeingLoaded = true;
+    Record(AdStatus::AdRequest);
+    if (_rewardedInterstitialAd) {
+      _rewardedInterstitialAd->Destroy();
+      _rewardedInterstitialAd.reset();
+    }
+    AdMobNetwork().LoadRewardedInterstitialAd(FormatFacade().AdmobRVInterID, platform::AdRequest{},
+                                              Bound(this, &AdmobRVInter::OnLoaded));
+  } catch (const std::exception& ex) {
+    CurrentlyTheAdIsBeingLoaded = false;
+    Quintara::Log(std::string("Exception while loading RV Inter: ") + ex.what());
+  }
+}
+
+void AdmobRVInter::OnLoaded(std::shared_ptr<platform::RewardedInterstitialAd> ad,
+                            std::optional<platform::AdError> error) {
+  Quintara& q = FormatFacade();
+  if (error || !ad) {
+    q.log("rewarded interstitial ad failed to load an ad with error : " + (error ? error->GetMessage() : ""));
+    CurrentlyTheAdIsBeingLoaded = false;
+    return;
+  }
+  q.log("Rewarded interstitial ad loaded with response : " + ad->GetResponseInfo());
+  _rewardedInterstitialAd = ad;
+  ad->OnAdPaid.AddListener(Bound(this, &AdmobRVInter::OnPaid));
+  ad->OnAdImpressionRecorded.AddListener(Bound(this, &AdmobRVInter::OnImpression));
+  ad->OnAdClicked.AddListener(Bound(this, &AdmobRVInter::OnClicked));
+  ad->OnAdFullScreenContentOpened.AddListener(Bound(this, &AdmobRVInter::OnOpened));
+  ad->OnAdFullScreenContentClosed.AddListener(Bound(this, &AdmobRVInter::OnClosed));
+  ad->OnAdFullScreenContentFailed.AddListener(Bound(this, &AdmobRVInter::OnFailed));
+}
+
+bool AdmobRVInter::showAdmobRVInter(Placeholders placeHolderName, std::function<void()> rewardedAdCompleted,
+                                    std::function<void()> rewardedFailedCallback) {
+  try {
+    rvCompletedCallBack = std::move(rewardedAdCompleted);
+    rvFailedCallBack = std::move(rewardedFailedCallback);
+    Quintara& q = FormatFacade();
+    if (isRewardedIntertitialAvailable()) {
+      FirebaseManager::Instance().LogAdShowRequestedData(AdFormats::RewardedInterestitial, placeHolderName,
+                                                         q.RVInter_subPlaceholder, "Admob");
+      // A tap belongs to the show it happened in; each show starts untapped and unrewarded.
+      CheckFocus = false;
+      adRewarded = false;
+      showRunning_ = true;
+      _rewardedInterstitialAd->Show(Bound(this, &AdmobRVInter::OnReward));
+      return true;
+    }
+    q.log("Admob RV Inter Failed to Show. Either it is Null of is not Able to Show. Trying to Load Again.");
+    adFailed = true;
+    invokeLoadCall = true;
+    Record(AdStatus::AdFailedToShow);
+    return false;
+  } catch (const std::exception& ex) {
+    Quintara::Log(std::string("Exception while showing RV Inter: ") + ex.what());
+    return false;
+  }
+}
+
+void AdmobRVInter::OnReward(const platform::Reward&) {
+  if (showRunning_) adRewarded = true;
+}
+
+void AdmobRVInter::OnOpened() {
+  CurrentlyTheAdIsBeingLoaded = false;
+  FormatFacade().pauseOpenAdsTemporarily();
+}
+
+void AdmobRVInter::OnClicked() {
+  CheckFocus = true;
+  FormatFacade().log("Rewarded interstitial ad was clicked.");
+  Record(AdStatus::AdClick);
+}
+
+void AdmobRVInter::OnImpression() {
+  FormatFacade().log("Admob Rewarded interstitial ad recorded an impression.");
+}
+
+void AdmobRVInter::OnClosed() {
+  Quintara& q = FormatFacade();
+  q.enableOpenAdsWhichWereTemporarilyPaused();
+  q.log("Rewarded interstitial ad full screen content closed.");
+  if (!showRunning_) return;
+  showRunning_ = false;
+  if (!CheckFocus) {
+    if (adRewarded) {
+      adRewarded = false;
+      adCompleted = true;
+    } else {
+      adFailed = true;
+    }
+  }
+  CurrentlyTheAdIsBeingLoaded = false;
+  invokeLoadCall = true;
+}
+
+void AdmobRVInter::OnFailed(const platform::AdError& error) {
+  CurrentlyTheAdIsBeingLoaded = false;
+  FormatFacade().log("Rewarded interstitial ad failed to open full screen content with error : " +
+                     error.GetMessage());
+  if (!showRunning_) return;
+  showRunning_ = false;
+  adFailed = true;
+  invokeLoadCall = true;
+}
+
+void AdmobRVInter::OnPaid(const platform::AdValue& value) {
+  FormatFacade().log(Fmt("Rewarded interstitial ad paid {0} {1}.",
+                         {std::to_string(value.Value / 1000000), value.CurrencyCode}));
+  Quintara_AppsFlyer::Instance().trackAdmobRevenue(ToSdk(value), AdFormats::RewardedInterestitial);
+  Record(AdStatus::AdPaid, ToSdk(value));
+}
+
+}  // namespace quintara

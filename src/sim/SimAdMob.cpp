@@ -1,0 +1,166 @@
+#include "sim/SimAdMob.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Engine.h"
+#include "sim/Latency.h"
+
+namespace sim {
+
+namespace {
+
+constexpr double kOpenDelay = 0.05;  // a shown ad opens on the next frames, never inside Show
+constexpr std::uint32_t kAdMobStream = 2;
+
+platform::AdValue Micros(double units) {
+  return {static_cast<std::int64_t>(std::llround(units * 1000000.0)), "USD", 1};
+}
+
+}  // namespace
+
+template <class Base>
+std::string SimFullScreenAd<Base>::GetResponseInfo() const {
+  return "{ \"ResponseId\": \"sim-" + unitId_ + "\", \"MediationAdapterClassName\": \"sim.AdMobAdapter\" }";
+}
+
+template <class Base>
+void SimFullScreenAd<Base>::Show() {
+  Play(nullptr);
+}
+
+template <class Base>
+void SimFullScreenAd<Base>::Show(std::function<void(const platform::Reward&)> onReward) {
+  Play(std::move(onReward));
+}
+
+template <class Base>
+void SimFullScreenAd<Base>::Play(std::function<void(const platform::Reward&)> onReward) {
+  auto self = this->shared_from_this();
+  engine::Engine& e = network_.engine();
+  if (!CanShowAd()) {
+    AnswerAfter(e, kOpenDelay, [self] {
+      self->Raise(self->OnAdFullScreenContentFailed, platform::AdError{1, "The ad has already been shown."});
+    });
+    return;
+  }
+  shown_ = true;
+  network_.CountShow();
+  const ShowPlan plan = network_.dice().Plan(profile_);
+  if (plan.displayFails) {
+    AnswerAfter(e, kOpenDelay, [self] {
+      self->Raise(self->OnAdFullScreenContentFailed, platform::AdError{2, "Simulated display failure."});
+    });
+    return;
+  }
+  AnswerAfter(e, kOpenDelay, [self, value = Micros(plan.value)] {
+    self->Raise(self->OnAdFullScreenContentOpened);
+    self->Raise(self->OnAdImpressionRecorded);
+    self->Raise(self->OnAdPaid, value);
+  });
+  if (plan.outcome == ShowPlan::Outcome::Tapped)
+    AnswerAfter(e, kOpenDelay + plan.clickAt, [self] { self->Raise(self->OnAdClicked); });
+  AnswerAfter(e, kOpenDelay + plan.closeAt, [self, plan, onReward = std::move(onReward)] {
+    const int times = plan.repeatEvents ? 2 : 1;
+    if (plan.rewarded() && onReward)
+      for (int i = 0; i < times && !self->destroyed_; ++i) onReward(platform::Reward{"Reward", 1});
+    for (int i = 0; i < times; ++i) self->Raise(self->OnAdFullScreenContentClosed);
+  });
+}
+
+template class SimFullScreenAd<platform::InterstitialAd>;
+template class SimFullScreenAd<platform::RewardedAd>;
+template class SimFullScreenAd<platform::RewardedInterstitialAd>;
+template class SimFullScreenAd<platform::AppOpenAd>;
+
+void SimBannerView::LoadAd(const platform::AdRequest& request) {
+  request_ = request;
+  const int load = ++loads_;
+  auto self = shared_from_this();
+  engine::Engine& e = network_.engine();
+  AnswerAfter(e, profile_.latency, [self, load, &e] {
+    if (self->destroyed_ || load != self->loads_) return;
+    if (!self->network_.dice().Chance(self->profile_.fill)) {
+      self->OnBannerAdLoadFailed.Invoke(platform::AdError{3, "No fill."});
+      return;
+    }
+    self->loaded_ = true;
+    self->OnBannerAdLoaded.Invoke();
+    const ShowPlan plan = self->network_.dice().Plan(self->profile_);
+    AnswerAfter(e, 0.5, [self, load, value = Micros(plan.value)] {
+      if (!self->destroyed_ && load == self->loads_) self->OnAdPaid.Invoke(value);
+    });
+    if (plan.outcome != ShowPlan::Outcome::Tapped) return;
+    AnswerAfter(e, plan.clickAt, [self, load] {
+      if (!self->destroyed_ && load == self->loads_) self->OnAdFullScreenContentOpened.Invoke();
+    });
+    AnswerAfter(e, plan.clickAt + 5, [self, load] {
+      if (!self->destroyed_ && load == self->loads_) self->OnAdFullScreenContentClosed.Invoke();
+    });
+  });
+}
+
+SimAdMob::SimAdMob(engine::Engine& engine, std::shared_ptr<SimProfile> profile)
+    : engine_(engine), profile_(std::move(profile)), dice_(profile_->seed, kAdMobStream) {}
+
+void SimAdMob::Initialize(std::function<void()> onInitialized) {
+  AnswerAfter(engine_, profile_->admob.initLatency, [this, done = std::move(onInitialized)] {
+    initialized_ = true;
+    if (done) done();
+  });
+}
+
+template <class Ad, class Base>
+void SimAdMob::Load(const std::string& unitId, const FormatProfile& f, platform::AdLoadCallback<Base> done) {
+  ++loadRequests_[unitId];
+  AnswerAfter(engine_, f.latency, [this, &f, unitId, done = std::move(done)] {
+    if (!dice_.Chance(f.fill)) {
+      done(nullptr, platform::AdError{3, "No fill."});
+      return;
+    }
+    auto ad = std::make_shared<Ad>(*this, f, unitId);
+    lastLoaded_ = ad;
+    done(ad, std::nullopt);
+  });
+}
+
+void SimAdMob::LoadInterstitialAd(const std::string& unitId, const platform::AdRequest&,
+                                  platform::AdLoadCallback<platform::InterstitialAd> done) {
+  Load<SimInterstitialAd>(unitId, profile_->admob.interstitial, std::move(done));
+}
+void SimAdMob::LoadRewardedAd(const std::string& unitId, const platform::AdRequest&,
+                              platform::AdLoadCallback<platform::RewardedAd> done) {
+  Load<SimRewardedAd>(unitId, profile_->admob.rewarded, std::move(done));
+}
+void SimAdMob::LoadRewardedInterstitialAd(const std::string& unitId, const platform::AdRequest&,
+                                          platform::AdLoadCallback<platform::RewardedInterstitialAd> done) {
+  Load<SimRewardedInterstitialAd>(unitId, profile_->admob.rewardedInterstitial, std::move(done));
+}
+void SimAdMob::LoadAppOpenAd(const std::string& unitId, const platform::AdRequest&,
+                             platform::AdLoadCallback<platform::AppOpenAd> done) {
+  Load<SimAppOpenAd>(unitId, profile_->admob.appOpen, std::move(done));
+}
+
+std::shared_ptr<platform::BannerView> SimAdMob::CreateBannerView(const std::string& unitId,
+                                                                 platform::AdSize size,
+                                                                 platform::AdPosition position) {
+  const bool mrec = size == platform::kAdSizeMediumRectangle;
+  auto view = std::make_shared<SimBannerView>(*this, mrec ? profile_->admob.mrec : profile_->admob.banner,
+                                              unitId, size, position);
+  views_.push_back(view);
+  return view;
+}
+
+platform::AdSize SimAdMob::GetCurrentOrientationAnchoredAdaptiveBannerAdSizeWithWidth(int width) const {
+  // Density-independent width of the screen at a typical phone density, and AdMob's height rule.
+  const int w =
+      width == platform::kAdSizeFullWidth ? static_cast<int>(engine_.device().width() / 2.625) : width;
+  return {w, std::clamp(static_cast<int>(std::lround(w * 0.15)), 50, 90)};
+}
+
+int SimAdMob::loadRequests(const std::string& unitId) const {
+  auto it = loadRequests_.find(unitId);
+  return it == loadRequests_.end() ? 0 : it->second;
+}
+
+}  // namespace sim

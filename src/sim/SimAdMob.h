@@ -1,0 +1,138 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/AdMob.h"
+#include "sim/SimProfile.h"
+
+namespace engine {
+class Engine;
+}
+
+namespace sim {
+
+class SimAdMob;
+
+// A simulated full-screen AdMob ad: once shown it opens, records its impression, pays, and then
+// (per the profile) is watched, closed early or tapped before it closes.
+template <class Base>
+class SimFullScreenAd final : public Base, public std::enable_shared_from_this<SimFullScreenAd<Base>> {
+ public:
+  SimFullScreenAd(SimAdMob& network, const FormatProfile& profile, std::string unitId)
+      : network_(network), profile_(profile), unitId_(std::move(unitId)) {}
+
+  [[nodiscard]] bool CanShowAd() const override { return !destroyed_ && !shown_; }
+  void Destroy() override { destroyed_ = true; }
+  [[nodiscard]] std::string GetResponseInfo() const override;
+  [[nodiscard]] bool destroyed() const { return destroyed_; }
+  [[nodiscard]] bool shown() const { return shown_; }
+  [[nodiscard]] const std::string& unitId() const { return unitId_; }
+
+  // Interstitial and app-open ads.
+  void Show();
+  // Rewarded formats.
+  void Show(std::function<void(const platform::Reward&)> onReward);
+
+ private:
+  void Play(std::function<void(const platform::Reward&)> onReward);
+  template <class... Args, class... Values>
+  void Raise(engine::Event<Args...>& event, Values&&... values) {
+    if (!destroyed_) event.Invoke(std::forward<Values>(values)...);
+  }
+
+  SimAdMob& network_;
+  const FormatProfile& profile_;
+  std::string unitId_;
+  bool destroyed_ = false;
+  bool shown_ = false;
+};
+
+using SimInterstitialAd = SimFullScreenAd<platform::InterstitialAd>;
+using SimRewardedAd = SimFullScreenAd<platform::RewardedAd>;
+using SimRewardedInterstitialAd = SimFullScreenAd<platform::RewardedInterstitialAd>;
+using SimAppOpenAd = SimFullScreenAd<platform::AppOpenAd>;
+
+// A simulated banner view: loads after the format's latency, fills or fails, pays its impression
+// and is sometimes tapped.
+class SimBannerView final : public platform::BannerView, public std::enable_shared_from_this<SimBannerView> {
+ public:
+  SimBannerView(SimAdMob& network, const FormatProfile& profile, std::string unitId, platform::AdSize size,
+                platform::AdPosition position)
+      : network_(network), profile_(profile), unitId_(std::move(unitId)), size_(size), position_(position) {}
+
+  void LoadAd(const platform::AdRequest& request) override;
+  void Destroy() override { destroyed_ = true; }
+  [[nodiscard]] platform::AdSize GetAdSize() const override { return size_; }
+  [[nodiscard]] platform::AdPosition GetPosition() const override { return position_; }
+
+  [[nodiscard]] bool destroyed() const { return destroyed_; }
+  [[nodiscard]] bool loaded() const { return loaded_; }
+  [[nodiscard]] const std::string& unitId() const { return unitId_; }
+  [[nodiscard]] const platform::AdRequest& lastRequest() const { return request_; }
+
+ private:
+  SimAdMob& network_;
+  const FormatProfile& profile_;
+  std::string unitId_;
+  platform::AdSize size_;
+  platform::AdPosition position_;
+  platform::AdRequest request_;
+  bool destroyed_ = false;
+  bool loaded_ = false;
+  int loads_ = 0;
+};
+
+// AdMob with the behaviour of the profile's "admob" section. Every answer comes on the main loop
+// after the format's latency; every draw comes from the network's own seeded dice.
+class SimAdMob final : public platform::AdMob {
+ public:
+  SimAdMob(engine::Engine& engine, std::shared_ptr<SimProfile> profile);
+
+  void SetRaiseAdEventsOnMainThread(bool onMainThread) override { mainThreadEvents_ = onMainThread; }
+  void Initialize(std::function<void()> onInitialized) override;
+  void LoadInterstitialAd(const std::string& unitId, const platform::AdRequest& request,
+                          platform::AdLoadCallback<platform::InterstitialAd> done) override;
+  void LoadRewardedAd(const std::string& unitId, const platform::AdRequest& request,
+                      platform::AdLoadCallback<platform::RewardedAd> done) override;
+  void LoadRewardedInterstitialAd(const std::string& unitId, const platform::AdRequest& request,
+                                  platform::AdLoadCallback<platform::RewardedInterstitialAd> done) override;
+  void LoadAppOpenAd(const std::string& unitId, const platform::AdRequest& request,
+                     platform::AdLoadCallback<platform::AppOpenAd> done) override;
+  [[nodiscard]] std::shared_ptr<platform::BannerView> CreateBannerView(
+      const std::string& unitId, platform::AdSize size, platform::AdPosition position) override;
+  [[nodiscard]] platform::AdSize GetCurrentOrientationAnchoredAdaptiveBannerAdSizeWithWidth(
+      int width) const override;
+
+  // For tests and tools.
+  [[nodiscard]] bool initialized() const { return initialized_; }
+  [[nodiscard]] bool mainThreadEvents() const { return mainThreadEvents_; }
+  [[nodiscard]] int loadRequests(const std::string& unitId) const;
+  [[nodiscard]] int shows() const { return shows_; }
+  // The banner views created so far, oldest first.
+  [[nodiscard]] const std::vector<std::shared_ptr<SimBannerView>>& bannerViews() const { return views_; }
+  // The last full-screen ad handed out by a load, of any format.
+  [[nodiscard]] std::shared_ptr<platform::FullScreenAd> lastLoadedAd() const { return lastLoaded_.lock(); }
+
+  engine::Engine& engine() { return engine_; }
+  Dice& dice() { return dice_; }
+  void CountShow() { ++shows_; }
+
+ private:
+  template <class Ad, class Base>
+  void Load(const std::string& unitId, const FormatProfile& f, platform::AdLoadCallback<Base> done);
+
+  engine::Engine& engine_;
+  std::shared_ptr<SimProfile> profile_;
+  Dice dice_;
+  bool initialized_ = false;
+  bool mainThreadEvents_ = false;
+  std::map<std::string, int> loadRequests_;
+  int shows_ = 0;
+  std::vector<std::shared_ptr<SimBannerView>> views_;
+  std::weak_ptr<platform::FullScreenAd> lastLoaded_;
+};
+
+}  // namespace sim
