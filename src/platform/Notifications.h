@@ -39,7 +39,8 @@ class LocalNotifications {
   // Removes every notification of the app, scheduled or shown.
   virtual void CancelAllNotifications() = 0;
   // Schedules `notification` under `id` on `channelId`; an id already scheduled is replaced.
-  virtual void SendNotification(const LocalNotification& notification, int id, std::string_view channelId) = 0;
+  virtual void SendNotification(const LocalNotification& notification, int id,
+                                std::string_view channelId) = 0;
 };
 
 }  // namespace platform

@@ -10,7 +10,13 @@ namespace platform {
 
 // Google Play's in-app review. A client requests a review flow (the information the launch needs,
 // handed out once) and launches it; both answers may come from another thread.
-enum class ReviewErrorCode { NoError, PlayStoreNotFound, NoActiveActivity, ErrorRequestingFlow, ErrorLaunchingFlow };
+enum class ReviewErrorCode {
+  NoError,
+  PlayStoreNotFound,
+  NoActiveActivity,
+  ErrorRequestingFlow,
+  ErrorLaunchingFlow
+};
 [[nodiscard]] const char* ToString(ReviewErrorCode code);
 
 // What the store needs to launch one review flow.
@@ -52,7 +58,12 @@ enum class AppUpdateErrorCode {
 };
 [[nodiscard]] const char* ToString(AppUpdateErrorCode code);
 
-enum class UpdateAvailability { Unknown, UpdateNotAvailable, UpdateAvailable, DeveloperTriggeredUpdateInProgress };
+enum class UpdateAvailability {
+  Unknown,
+  UpdateNotAvailable,
+  UpdateAvailable,
+  DeveloperTriggeredUpdateInProgress
+};
 enum class AppUpdateType { Flexible, Immediate };
 
 struct AppUpdateInfo {

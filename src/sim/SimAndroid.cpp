@@ -20,7 +20,8 @@ bool KnownOperation(std::string_view className, std::string_view operation) {
 
 platform::MemoryInfo SimAndroid::GetMemoryInfo() const {
   if (!hasActivity_) throw std::runtime_error("There is no current activity");
-  if (memoryFails_) throw std::runtime_error("java.lang.SecurityException: the activity service is not available");
+  if (memoryFails_)
+    throw std::runtime_error("java.lang.SecurityException: the activity service is not available");
   return {availMB_ * kMB, totalMB_ * kMB, 226 * kMB, availMB_ * kMB <= 226 * kMB};
 }
 
@@ -36,7 +37,8 @@ void SimAndroid::ShowToast(std::string_view text) {
 
 void SimAndroid::CallStatic(std::string_view className, std::string_view operation) {
   if (!KnownOperation(className, operation)) {
-    bool knownClass = className == platform::kQualityControlClass || className == platform::kWifiSettingsClass;
+    bool knownClass =
+        className == platform::kQualityControlClass || className == platform::kWifiSettingsClass;
     throw std::runtime_error(knownClass ? "java.lang.NoSuchMethodError: " + std::string(operation)
                                         : "java.lang.ClassNotFoundException: " + std::string(className));
   }

@@ -30,7 +30,11 @@ void SimNotifications::SendNotification(const platform::LocalNotification& notif
     throw std::invalid_argument("no notification channel \"" + std::string(channelId) + "\"");
   if (notification.repeatInterval && notification.repeatInterval->count() <= 0)
     throw std::invalid_argument("a repeat interval must be longer than zero");
-  Scheduled s{id, std::string(channelId), notification.title, notification.text, notification.fireTime,
+  Scheduled s{id,
+              std::string(channelId),
+              notification.title,
+              notification.text,
+              notification.fireTime,
               notification.repeatInterval};
   auto same = std::ranges::find(scheduled_, id, &Scheduled::id);
   if (same != scheduled_.end())

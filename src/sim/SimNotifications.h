@@ -52,7 +52,9 @@ class SimNotifications final : public platform::LocalNotifications {
   // Reading.
   [[nodiscard]] const std::vector<Scheduled>& scheduled() const { return scheduled_; }
   [[nodiscard]] const Scheduled* Find(int id) const;
-  [[nodiscard]] const std::map<std::string, platform::NotificationChannel>& channels() const { return channels_; }
+  [[nodiscard]] const std::map<std::string, platform::NotificationChannel>& channels() const {
+    return channels_;
+  }
   [[nodiscard]] const std::vector<std::string>& permissionRequests() const { return permissionRequests_; }
   [[nodiscard]] bool permissionGranted() const { return granted_; }
   [[nodiscard]] int cancelCount() const { return cancels_; }

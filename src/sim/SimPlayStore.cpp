@@ -23,7 +23,8 @@ class SimReviewManager final : public platform::ReviewManager {
     auto answer = platform::MakePending<platform::ReviewFlowAnswer>();
     platform::ReviewFlowAnswer a;
     a.error = state_->requestError;
-    if (a.error == ReviewErrorCode::NoError) a.info = platform::PlayReviewInfo{std::to_string(++state_->issuedTokens)};
+    if (a.error == ReviewErrorCode::NoError)
+      a.info = platform::PlayReviewInfo{std::to_string(++state_->issuedTokens)};
     AnswerAfter(engine_, state_->requestLatency, [answer, a] { answer->Fulfil(a); });
     return answer;
   }
@@ -88,7 +89,8 @@ class SimAppUpdateManager final : public platform::AppUpdateManager {
     auto state = state_;
     AnswerAfter(engine_, state_->flowSeconds, [answer, state] {
       state->downloaded = state->playerAccepts;
-      answer->Fulfil(state->playerAccepts ? AppUpdateErrorCode::NoError : AppUpdateErrorCode::ErrorUserCanceled);
+      answer->Fulfil(state->playerAccepts ? AppUpdateErrorCode::NoError
+                                          : AppUpdateErrorCode::ErrorUserCanceled);
     });
     return answer;
   }
@@ -100,7 +102,8 @@ class SimAppUpdateManager final : public platform::AppUpdateManager {
       state_->restarted = true;  // the app restarts into the new version: no answer comes
       return answer;
     }
-    AnswerAfter(engine_, state_->latency, [answer] { answer->Fulfil(AppUpdateErrorCode::ErrorDownloadNotPresent); });
+    AnswerAfter(engine_, state_->latency,
+                [answer] { answer->Fulfil(AppUpdateErrorCode::ErrorDownloadNotPresent); });
     return answer;
   }
 
@@ -111,16 +114,14 @@ class SimAppUpdateManager final : public platform::AppUpdateManager {
 
 }  // namespace
 
-SimPlayReview::SimPlayReview(engine::Engine& engine)
-    : engine_(engine), state_(std::make_shared<State>()) {}
+SimPlayReview::SimPlayReview(engine::Engine& engine) : engine_(engine), state_(std::make_shared<State>()) {}
 
 std::shared_ptr<platform::ReviewManager> SimPlayReview::CreateReviewManager() {
   ++state_->clientsCreated;
   return std::make_shared<SimReviewManager>(engine_, state_);
 }
 
-SimPlayUpdate::SimPlayUpdate(engine::Engine& engine)
-    : engine_(engine), state_(std::make_shared<State>()) {}
+SimPlayUpdate::SimPlayUpdate(engine::Engine& engine) : engine_(engine), state_(std::make_shared<State>()) {}
 
 std::shared_ptr<platform::AppUpdateManager> SimPlayUpdate::CreateAppUpdateManager() {
   ++state_->managersCreated;

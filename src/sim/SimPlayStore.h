@@ -56,8 +56,8 @@ class SimPlayUpdate final : public platform::PlayUpdate {
     std::optional<int> stalenessDays;
     int priority = 0;
     bool playerAccepts = true;
-    double latency = 0.4;       // of the information request and of a refused install
-    double flowSeconds = 3.0;   // the store's update screen and the download
+    double latency = 0.4;      // of the information request and of a refused install
+    double flowSeconds = 3.0;  // the store's update screen and the download
     int managersCreated = 0;
     int infoRequests = 0;
     int updatesStarted = 0;

@@ -28,15 +28,17 @@ void PrepareChannel(engine::Engine& engine, const std::string& channelID, const 
     }
   };
   step([](platform::LocalNotifications& n) { n.RequestPermission(platform::kPostNotificationsPermission); });
-  step([&](platform::LocalNotifications& n) { n.RegisterChannel({channelID, channelName, 3, "Generic notifications"}); });
+  step([&](platform::LocalNotifications& n) {
+    n.RegisterChannel({channelID, channelName, 3, "Generic notifications"});
+  });
   step([&](platform::LocalNotifications& n) {
     n.CancelAllNotifications();
     engine.log().Info("Notification: Daily Notification Canceled.");
   });
 }
 
-void ScheduleRepeating(engine::Engine& engine, const std::string& channelID, const std::string& text, int hours,
-                       int id) {
+void ScheduleRepeating(engine::Engine& engine, const std::string& channelID, const std::string& text,
+                       int hours, int id) {
   const std::chrono::hours every(hours);
   platform::LocalNotification notification{engine.application().productName(), text,
                                            engine.clock().LocalNow() + every,

@@ -16,7 +16,7 @@ namespace quintara::notifications {
 void PrepareChannel(engine::Engine& engine, const std::string& channelID, const std::string& channelName);
 // Schedules `text` under `id` on `channelID`, `hours` from the local now, repeating every `hours`.
 // Throws when the platform refuses it.
-void ScheduleRepeating(engine::Engine& engine, const std::string& channelID, const std::string& text, int hours,
-                       int id);
+void ScheduleRepeating(engine::Engine& engine, const std::string& channelID, const std::string& text,
+                       int hours, int id);
 
 }  // namespace quintara::notifications

@@ -32,12 +32,18 @@ platform::Services* Svc(engine::Engine& e) {
 
 const char* ToString(DeviceQualityLevel level) {
   switch (level) {
-    case DeviceQualityLevel::Poor: return "Poor";
-    case DeviceQualityLevel::Low: return "Low";
-    case DeviceQualityLevel::Medium: return "Medium";
-    case DeviceQualityLevel::High: return "High";
-    case DeviceQualityLevel::UltraHigh: return "UltraHigh";
-    case DeviceQualityLevel::UnDefined: return "UnDefined";
+    case DeviceQualityLevel::Poor:
+      return "Poor";
+    case DeviceQualityLevel::Low:
+      return "Low";
+    case DeviceQualityLevel::Medium:
+      return "Medium";
+    case DeviceQualityLevel::High:
+      return "High";
+    case DeviceQualityLevel::UltraHigh:
+      return "UltraHigh";
+    case DeviceQualityLevel::UnDefined:
+      return "UnDefined";
   }
   return "UnDefined";
 }
@@ -77,13 +83,27 @@ void QualityAdjuster::ResetInstance() {
   _Instance.reset();
 }
 
-bool QualityAdjuster::EnableQualityAdjuster() const { return Switches().EnableQualityAdjuster; }
-void QualityAdjuster::SetEnableQualityAdjuster(bool v) { Switches().EnableQualityAdjuster = v; }
-bool QualityAdjuster::KeepCheckingQuality() const { return Switches().KeepCheckingQuality; }
-void QualityAdjuster::SetKeepCheckingQuality(bool v) { Switches().KeepCheckingQuality = v; }
-bool QualityAdjuster::ChangeResolution() const { return Switches().ChangeResolution; }
-void QualityAdjuster::SetChangeResolution(bool v) { Switches().ChangeResolution = v; }
-DeviceQualityLevel QualityAdjuster::CurrentQuality() const { return Switches().CurrentQuality; }
+bool QualityAdjuster::EnableQualityAdjuster() const {
+  return Switches().EnableQualityAdjuster;
+}
+void QualityAdjuster::SetEnableQualityAdjuster(bool v) {
+  Switches().EnableQualityAdjuster = v;
+}
+bool QualityAdjuster::KeepCheckingQuality() const {
+  return Switches().KeepCheckingQuality;
+}
+void QualityAdjuster::SetKeepCheckingQuality(bool v) {
+  Switches().KeepCheckingQuality = v;
+}
+bool QualityAdjuster::ChangeResolution() const {
+  return Switches().ChangeResolution;
+}
+void QualityAdjuster::SetChangeResolution(bool v) {
+  Switches().ChangeResolution = v;
+}
+DeviceQualityLevel QualityAdjuster::CurrentQuality() const {
+  return Switches().CurrentQuality;
+}
 
 void QualityAdjuster::Log(std::string_view msg) const {
   Quintara::Log(std::string("Quality Adjuster:: ").append(msg));
@@ -112,7 +132,9 @@ void QualityAdjuster::Update(float /*deltaTime*/) {
   if (!EnableQualityAdjuster() || !KeepCheckingQuality()) return;
   try {
     const float frame = engine().time().unscaledDeltaTime();
-    if (frame > 0) smoothedFrameTime_ = smoothedFrameTime_ > 0 ? smoothedFrameTime_ + (frame - smoothedFrameTime_) * 0.2 : frame;
+    if (frame > 0)
+      smoothedFrameTime_ =
+          smoothedFrameTime_ > 0 ? smoothedFrameTime_ + (frame - smoothedFrameTime_) * 0.2 : frame;
     const double now = engine().time().time();
     if (now - lastCheckTime > checkInterval) {
       SampleFrameRate();
@@ -123,7 +145,8 @@ void QualityAdjuster::Update(float /*deltaTime*/) {
       DoOnce = true;
       AdjustQualitySettings("DoOnceUpdate");
       CancelInvoke(kBatteryTimer);
-      InvokeRepeating(0, 70, [this] { CheckBatteryStatus(); }, kBatteryTimer);
+      InvokeRepeating(
+          0, 70, [this] { CheckBatteryStatus(); }, kBatteryTimer);
       SubscribeLowMemory();
     }
     if (QualityChaged && !iscalled) {
@@ -159,10 +182,12 @@ void QualityAdjuster::AdjustQualitySettings(const std::string& caller) {
              Num(static_cast<long long>(availableMemory)), caller}));
     if (std::int64_t free = GetFreeRAM(); free != -1) availableMemory = free;
     deviceTemp = GetDeviceTemperature();
-    Log(Fmt("Device Actual Total Memory is {0} and used memory is {1} and Available Memory is {2} Temprature is "
-            "{3} and Current Quality is {4} and ChangeResolution value {5}",
-            {Num(totalMemory), Num(static_cast<long long>(usedMemory)), Num(static_cast<long long>(availableMemory)),
-             Num(deviceTemp), ToString(CurrentQuality()), Bool(ChangeResolution())}));
+    Log(Fmt(
+        "Device Actual Total Memory is {0} and used memory is {1} and Available Memory is {2} Temprature is "
+        "{3} and Current Quality is {4} and ChangeResolution value {5}",
+        {Num(totalMemory), Num(static_cast<long long>(usedMemory)),
+         Num(static_cast<long long>(availableMemory)), Num(deviceTemp), ToString(CurrentQuality()),
+         Bool(ChangeResolution())}));
     Decide();
   } catch (const std::exception& e) {
     Log(Fmt("Quality adjustment from {0} failed: {1}", {caller, e.what()}));
@@ -204,7 +229,8 @@ void QualityAdjuster::Decide() {
     SetMediumQuality();
     setFirebaseEvent("MedQuality", m);
     Log("Applying medium-quality settings.");
-  } else if (m >= mediumMemoryThreshold && m < highMemoryThreshold && (q == L::UltraHigh || q == L::UnDefined)) {
+  } else if (m >= mediumMemoryThreshold && m < highMemoryThreshold &&
+             (q == L::UltraHigh || q == L::UnDefined)) {
     SetHighQuality();
     setFirebaseEvent("HighQuality", m);
     Log("Applying high-quality settings.");
@@ -225,13 +251,14 @@ void QualityAdjuster::Apply(DeviceQualityLevel level) {
       // Low
       {ShadowQuality::Disable, std::nullopt, 0, 0, 0, std::nullopt, AnisotropicFiltering::Disable, 0, 0, 30},
       // Medium
-      {ShadowQuality::All, ShadowResolution::Medium, 10, 1, 2, std::nullopt, AnisotropicFiltering::ForceEnable, 0, 0,
-       45},
+      {ShadowQuality::All, ShadowResolution::Medium, 10, 1, 2, std::nullopt,
+       AnisotropicFiltering::ForceEnable, 0, 0, 45},
       // High
-      {ShadowQuality::All, ShadowResolution::High, 20, 0.5f, 2, 1, AnisotropicFiltering::ForceEnable, 2, 0, 60},
+      {ShadowQuality::All, ShadowResolution::High, 20, 0.5f, 2, 1, AnisotropicFiltering::ForceEnable, 2, 0,
+       60},
       // UltraHigh
-      {ShadowQuality::All, ShadowResolution::VeryHigh, 30, 0.1f, 4, std::nullopt, AnisotropicFiltering::ForceEnable,
-       2, 0, 60},
+      {ShadowQuality::All, ShadowResolution::VeryHigh, 30, 0.1f, 4, std::nullopt,
+       AnisotropicFiltering::ForceEnable, 2, 0, 60},
   };
   const Settings& row = kRows[static_cast<int>(level) - 1];
   engine::Device& device = engine().device();
@@ -254,10 +281,18 @@ void QualityAdjuster::SetPoorQuality() {
   Log("Setting POOR QUALITY...");
   Apply(DeviceQualityLevel::Poor);
 }
-void QualityAdjuster::SetLowQuality() { Apply(DeviceQualityLevel::Low); }
-void QualityAdjuster::SetMediumQuality() { Apply(DeviceQualityLevel::Medium); }
-void QualityAdjuster::SetHighQuality() { Apply(DeviceQualityLevel::High); }
-void QualityAdjuster::SetUltraQuality() { Apply(DeviceQualityLevel::UltraHigh); }
+void QualityAdjuster::SetLowQuality() {
+  Apply(DeviceQualityLevel::Low);
+}
+void QualityAdjuster::SetMediumQuality() {
+  Apply(DeviceQualityLevel::Medium);
+}
+void QualityAdjuster::SetHighQuality() {
+  Apply(DeviceQualityLevel::High);
+}
+void QualityAdjuster::SetUltraQuality() {
+  Apply(DeviceQualityLevel::UltraHigh);
+}
 
 void QualityAdjuster::SetScreen(int w, int h) {
   engine().device().SetResolution(w, h);
@@ -333,7 +368,8 @@ void QualityAdjuster::SubscribeLowMemory() {
 void QualityAdjuster::UnsubscribeLowMemory() {
   if (!lowMemorySubscription_) return;
   platform::Services* s = Svc(engine());
-  if (platform::Android* android = s ? s->android() : nullptr) android->UnsubscribeLowMemory(*lowMemorySubscription_);
+  if (platform::Android* android = s ? s->android() : nullptr)
+    android->UnsubscribeLowMemory(*lowMemorySubscription_);
   lowMemorySubscription_.reset();
 }
 
@@ -368,7 +404,8 @@ void QualityAdjuster::setFirebaseEvent(const std::string& eventName, std::int64_
     platform::Services* s = Svc(engine());
     platform::Analytics* analytics = s ? s->analytics() : nullptr;
     if (!analytics) throw std::runtime_error("analytics is not available");
-    analytics->LogEvent(eventName, {{"AvaileableMemory", std::int64_t{static_cast<std::int32_t>(available)}}});
+    analytics->LogEvent(eventName,
+                        {{"AvaileableMemory", std::int64_t{static_cast<std::int32_t>(available)}}});
   } catch (const std::exception& e) {
     Log(Fmt("Exeption Logging Quality event {0}", {e.what()}));
   }

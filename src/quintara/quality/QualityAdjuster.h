@@ -55,8 +55,8 @@ class QualityAdjuster : public engine::Component {
   void SetUltraQuality();
 
   // Fields, in declaration order.
-  int totalMemory = 0;             // MB
-  std::int64_t usedMemory = 0;     // MB
+  int totalMemory = 0;               // MB
+  std::int64_t usedMemory = 0;       // MB
   std::int64_t availableMemory = 0;  // MB
   float checkInterval = 45;
   float lastCheckTime = 0;

@@ -40,10 +40,18 @@ void GooglePlayReviewManager::Awake() {
   if (!_Instance) (void)Instance();
 }
 
-bool GooglePlayReviewManager::EnableInAppReview() const { return Switches().EnableInAppReview; }
-void GooglePlayReviewManager::SetEnableInAppReview(bool v) { Switches().EnableInAppReview = v; }
-int GooglePlayReviewManager::ReviewDialogType() const { return Switches().ReviewDialogType; }
-void GooglePlayReviewManager::SetReviewDialogType(int v) { Switches().ReviewDialogType = v; }
+bool GooglePlayReviewManager::EnableInAppReview() const {
+  return Switches().EnableInAppReview;
+}
+void GooglePlayReviewManager::SetEnableInAppReview(bool v) {
+  Switches().EnableInAppReview = v;
+}
+int GooglePlayReviewManager::ReviewDialogType() const {
+  return Switches().ReviewDialogType;
+}
+void GooglePlayReviewManager::SetReviewDialogType(int v) {
+  Switches().ReviewDialogType = v;
+}
 
 void GooglePlayReviewManager::Log(std::string_view msg) const {
   Quintara::Log(msg);
@@ -87,7 +95,8 @@ bool GooglePlayReviewManager::ShowRateUsDialog() {
     Quintara* q = Quintara::Instance();
     if (q) q->pauseOpenAdsTemporarily();
     if (!_reviewManager || !_playReviewInfo) {
-      Log("inAppReviewDialog: Review Manager is Null or _playReviewInfo is Null because it has Failed or Shown "
+      Log("inAppReviewDialog: Review Manager is Null or _playReviewInfo is Null because it has Failed or "
+          "Shown "
           "once.");
       return false;
     }

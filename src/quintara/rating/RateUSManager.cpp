@@ -61,7 +61,8 @@ void EmptyStarModel::OnEnable() {
 }
 
 void EmptyStarModel::OnDisable() {
-  if (engine::Button* button = gameObject().GetComponent<engine::Button>()) button->onClick.RemoveAllListeners();
+  if (engine::Button* button = gameObject().GetComponent<engine::Button>())
+    button->onClick.RemoveAllListeners();
 }
 
 }  // namespace quintara

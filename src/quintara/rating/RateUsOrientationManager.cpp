@@ -10,9 +10,11 @@ namespace quintara {
 void RateUsOrientationManager::OnEnable() {
   try {
     const auto o = engine().device().orientation();
-    const bool portrait = o == engine::ScreenOrientation::Portrait || o == engine::ScreenOrientation::PortraitUpsideDown;
+    const bool portrait =
+        o == engine::ScreenOrientation::Portrait || o == engine::ScreenOrientation::PortraitUpsideDown;
     GooglePlayReviewManager* review = GooglePlayReviewManager::Instance();
-    const int type = review ? review->ReviewDialogType() : FirebaseManager::Instance().managerSwitches.ReviewDialogType;
+    const int type =
+        review ? review->ReviewDialogType() : FirebaseManager::Instance().managerSwitches.ReviewDialogType;
     const auto& dialog = type == 1 ? (portrait ? PortraitDialogType1 : LandscapeDialogType1)
                                    : (portrait ? PortraitDialogType2 : LandscapeDialogType2);
     if (engine::GameObject* d = dialog.get()) d->SetActive(true);

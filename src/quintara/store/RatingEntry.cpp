@@ -75,7 +75,8 @@ int Quintara::getUserReviewValue() {
 void Quintara::OpenRequestedGoogleReview() {
   if (!flg_openGoogleReviewDialog.exchange(false)) return;
   try {
-    if (GooglePlayReviewManager* review = GooglePlayReviewManager::Instance()) (void)review->ShowRateUsDialog();
+    if (GooglePlayReviewManager* review = GooglePlayReviewManager::Instance())
+      (void)review->ShowRateUsDialog();
   } catch (const std::exception& e) {
     LogException(&e, "OpenRequestedGoogleReview");
   }

@@ -25,6 +25,8 @@ class DeviceTest : public SdkTest {
     quintara::Notifications::ResetRun();
   }
 
+  // Analytics ready to send, without a fetch applying remote switches.
+  void AnalyticsReady() { fm()._FirebaseOkToUse = true; }
   // Names of the analytics events sent so far, in order.
   std::vector<std::string> EventNames() {
     std::vector<std::string> names;

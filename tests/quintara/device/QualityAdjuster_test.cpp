@@ -42,7 +42,7 @@ struct FirstCase {
 class FirstAdjustment : public QualityTest, public testing::WithParamInterface<FirstCase> {};
 
 TEST_P(FirstAdjustment, PicksTheLevelFromTheFreeMemoryAndReportsIt) {
-  MakeFirebaseReady();
+  AnalyticsReady();
   QualityAdjuster& a = MakeAdjuster(false, true);
   runner().Frames(1);
   a.averageFrameRate = GetParam().frameRate;
@@ -62,24 +62,18 @@ TEST_P(FirstAdjustment, PicksTheLevelFromTheFreeMemoryAndReportsIt) {
   EXPECT_EQ(a.lowResolution, halved);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, FirstAdjustment,
-                         testing::Values(FirstCase{3000, 31, L::UltraHigh, "UltraQuality"},
-                                         FirstCase{2999, 31, L::High, "HighQuality"},
-                                         FirstCase{2500, 31, L::High, "HighQuality"},
-                                         FirstCase{2000, 31, L::High, "HighQuality"},
-                                         FirstCase{1999, 31, L::Medium, "MedQuality"},
-                                         FirstCase{1000, 31, L::Medium, "MedQuality"},
-                                         FirstCase{999, 31, L::Low, "LowQuality"},
-                                         FirstCase{800, 60, L::Low, "LowQuality"},
-                                         FirstCase{800, 20, L::Low, "LowQuality"},
-                                         FirstCase{2500, 29, L::Low, "LowQuality"},
-                                         FirstCase{500, 31, L::Low, "LowQuality"},
-                                         FirstCase{499, 31, L::Poor, "PoorQuality"},
-                                         FirstCase{400, 20, L::Poor, "PoorQuality"}),
-                         [](const auto& info) {
-                           return std::to_string(info.param.freeMB) + "MBat" + std::to_string(info.param.frameRate) +
-                                  "fps";
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FirstAdjustment,
+    testing::Values(FirstCase{3000, 31, L::UltraHigh, "UltraQuality"},
+                    FirstCase{2999, 31, L::High, "HighQuality"}, FirstCase{2500, 31, L::High, "HighQuality"},
+                    FirstCase{2000, 31, L::High, "HighQuality"}, FirstCase{1999, 31, L::Medium, "MedQuality"},
+                    FirstCase{1000, 31, L::Medium, "MedQuality"}, FirstCase{999, 31, L::Low, "LowQuality"},
+                    FirstCase{800, 60, L::Low, "LowQuality"}, FirstCase{800, 20, L::Low, "LowQuality"},
+                    FirstCase{2500, 29, L::Low, "LowQuality"}, FirstCase{500, 31, L::Low, "LowQuality"},
+                    FirstCase{499, 31, L::Poor, "PoorQuality"}, FirstCase{400, 20, L::Poor, "PoorQuality"}),
+    [](const auto& info) {
+      return std::to_string(info.param.freeMB) + "MBat" + std::to_string(info.param.frameRate) + "fps";
+    });
 
 struct RowCase {
   L level;
@@ -103,11 +97,21 @@ TEST_P(LevelSettings, EachLevelAppliesItsRowAndLeavesTheUnchangedCells) {
   std::vector<L> notified;
   a.QualityChaged = [&notified](L l) { notified.push_back(l); };
   switch (GetParam().level) {
-    case L::Poor: a.SetPoorQuality(); break;
-    case L::Low: a.SetLowQuality(); break;
-    case L::Medium: a.SetMediumQuality(); break;
-    case L::High: a.SetHighQuality(); break;
-    default: a.SetUltraQuality(); break;
+    case L::Poor:
+      a.SetPoorQuality();
+      break;
+    case L::Low:
+      a.SetLowQuality();
+      break;
+    case L::Medium:
+      a.SetMediumQuality();
+      break;
+    case L::High:
+      a.SetHighQuality();
+      break;
+    default:
+      a.SetUltraQuality();
+      break;
   }
   const RowCase& r = GetParam();
   EXPECT_EQ(engine().device().shadows(), r.shadows);
@@ -127,13 +131,13 @@ TEST_P(LevelSettings, EachLevelAppliesItsRowAndLeavesTheUnchangedCells) {
 using SQ = engine::ShadowQuality;
 using SR = engine::ShadowResolution;
 using AF = engine::AnisotropicFiltering;
-INSTANTIATE_TEST_SUITE_P(Rows, LevelSettings,
-                         testing::Values(RowCase{L::Poor, SQ::Disable, SR::Low, 0, 0, 0, 3, AF::Disable, 0, 30},
-                                         RowCase{L::Low, SQ::Disable, SR::Low, 0, 0, 0, 7, AF::Disable, 0, 30},
-                                         RowCase{L::Medium, SQ::All, SR::Medium, 10, 1, 2, 7, AF::ForceEnable, 0, 45},
-                                         RowCase{L::High, SQ::All, SR::High, 20, 0.5f, 2, 1, AF::ForceEnable, 2, 60},
-                                         RowCase{L::UltraHigh, SQ::All, SR::VeryHigh, 30, 0.1f, 4, 7, AF::ForceEnable,
-                                                 2, 60}));
+INSTANTIATE_TEST_SUITE_P(
+    Rows, LevelSettings,
+    testing::Values(RowCase{L::Poor, SQ::Disable, SR::Low, 0, 0, 0, 3, AF::Disable, 0, 30},
+                    RowCase{L::Low, SQ::Disable, SR::Low, 0, 0, 0, 7, AF::Disable, 0, 30},
+                    RowCase{L::Medium, SQ::All, SR::Medium, 10, 1, 2, 7, AF::ForceEnable, 0, 45},
+                    RowCase{L::High, SQ::All, SR::High, 20, 0.5f, 2, 1, AF::ForceEnable, 2, 60},
+                    RowCase{L::UltraHigh, SQ::All, SR::VeryHigh, 30, 0.1f, 4, 7, AF::ForceEnable, 2, 60}));
 
 struct DropCase {
   double frameStep;
@@ -147,7 +151,7 @@ class FrameRateDrop : public QualityTest, public testing::WithParamInterface<Dro
 // The one-time set-up picks High from memory; the first repeated check, once the engine clock
 // passes 45 s, samples the frame rate and drops to Low.
 TEST_P(FrameRateDrop, TheRepeatedCheckLowersAHighDeviceToLow) {
-  MakeFirebaseReady();
+  AnalyticsReady();
   FreeMemory(2500);
   runner().SetFrameStep(GetParam().frameStep);
   QualityAdjuster& a = MakeAdjuster(true, GetParam().changeResolution);
@@ -170,7 +174,8 @@ TEST_P(FrameRateDrop, TheRepeatedCheckLowersAHighDeviceToLow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FrameRateDrop,
-                         testing::Values(DropCase{1.0 / 29, true, 29, false}, DropCase{1.0 / 20, true, 20, true},
+                         testing::Values(DropCase{1.0 / 29, true, 29, false},
+                                         DropCase{1.0 / 20, true, 20, true},
                                          DropCase{1.0 / 20, false, 20, false}));
 
 TEST_F(QualityTest, LaterChecksOnlyEverLowerTheLevel) {
@@ -194,7 +199,8 @@ TEST_F(QualityTest, LaterChecksOnlyEverLowerTheLevel) {
   a.averageFrameRate = 60;
   a.AdjustQualitySettings("CheckBattery");
   EXPECT_EQ(a.CurrentQuality(), L::Medium);
-  EXPECT_TRUE(log().Contains("Quality Settings Remains Unchanged to Medium with Change Resolution Value False"));
+  EXPECT_TRUE(
+      log().Contains("Quality Settings Remains Unchanged to Medium with Change Resolution Value False"));
 }
 
 TEST_F(QualityTest, TheLogLinesCarryTheReadingsAndTheCaller) {
@@ -205,11 +211,13 @@ TEST_F(QualityTest, TheLogLinesCarryTheReadingsAndTheCaller) {
   sim.android->SetBatteryTemperature(36.5f);
   FreeMemory(2600);
   a.AdjustQualitySettings("FirebaseManager");
-  EXPECT_TRUE(log().Contains("Quintara: Quality Adjuster:: Total Memory: 4096 MB, Used Memory: 300 MB, Available "
-                             "Memory: 3796 MB, Called from FirebaseManager"));
-  EXPECT_TRUE(log().Contains("Quintara: Quality Adjuster:: Device Actual Total Memory is 4096 and used memory is 300 "
-                             "and Available Memory is 2600 Temprature is 36.5 and Current Quality is UnDefined and "
-                             "ChangeResolution value False"));
+  EXPECT_TRUE(
+      log().Contains("Quintara: Quality Adjuster:: Total Memory: 4096 MB, Used Memory: 300 MB, Available "
+                     "Memory: 3796 MB, Called from FirebaseManager"));
+  EXPECT_TRUE(
+      log().Contains("Quintara: Quality Adjuster:: Device Actual Total Memory is 4096 and used memory is 300 "
+                     "and Available Memory is 2600 Temprature is 36.5 and Current Quality is UnDefined and "
+                     "ChangeResolution value False"));
   EXPECT_TRUE(log().Contains("Quality Adjuster:: Applying high-quality settings."));
 }
 
@@ -302,7 +310,7 @@ TEST_F(QualityTest, ABatteryThatCannotTellItsLevelIsNotLow) {
 }
 
 TEST_F(QualityTest, OnlyTheFirstLowMemoryWarningAfterTheSetUpLowersToLowWithoutAnEvent) {
-  MakeFirebaseReady();
+  AnalyticsReady();
   QualityAdjuster& a = MakeAdjuster(true);
   runner().Frames(1);
   ASSERT_EQ(a.CurrentQuality(), L::High);
@@ -342,9 +350,10 @@ TEST_F(QualityTest, APoorDeviceWithTheCutOffStopsTheSdkWork) {
   q.ResetStartValues();
   QualityAdjuster& a = Make("Adjuster").AddComponent<QualityAdjuster>();
   FreeMemory(400);
-  nlohmann::json config = {{"EnableQualityAdjuster", true}, {"DisableSDKOnLowMemory", true},
-                           {"SDKEnableInAppReview", true}};
-  nlohmann::json doc = {{"Configs", {{"Config", config}}}, {"Comment", "served to the quality adjuster test"}};
+  nlohmann::json config = {
+      {"EnableQualityAdjuster", true}, {"DisableSDKOnLowMemory", true}, {"SDKEnableInAppReview", true}};
+  nlohmann::json doc = {{"Configs", {{"Config", config}}},
+                        {"Comment", "served to the quality adjuster test"}};
   sim.remoteConfig->SetServerValue("AdsConfig", doc.dump());
   fm().InitializeFirebase(false);
   ASSERT_TRUE(runner().RunUntil([this] { return !fm().canCallStartUpScene; }, 10));
