@@ -7,5 +7,7 @@ namespace app {
 // Each command adds its subcommand to the app; when the subcommand runs, its exit code goes in `exitCode`.
 void AddPlayCommand(CLI::App& app, int& exitCode);
 void AddPrefsCommand(CLI::App& app, int& exitCode);
+void AddConfigCommand(CLI::App& app, int& exitCode);
+void AddEventsCommand(CLI::App& app, int& exitCode);
 
 }  // namespace app

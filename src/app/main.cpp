@@ -9,6 +9,8 @@ int main(int argc, char** argv) {
   int exitCode = 0;
   app::AddPlayCommand(app, exitCode);
   app::AddPrefsCommand(app, exitCode);
+  app::AddConfigCommand(app, exitCode);
+  app::AddEventsCommand(app, exitCode);
   CLI11_PARSE(app, argc, argv);
   return exitCode;
 }

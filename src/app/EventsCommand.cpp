@@ -1,0 +1,290 @@
+#include <fmt/core.h>
+#include <fmt/format.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/Commands.h"
+#include "app/DataFolder.h"
+#include "sim/EventStore.h"
+
+namespace app {
+
+namespace {
+
+using Json = nlohmann::json;
+
+struct EventsOptions {
+  DataFolder folder;
+  std::string name;
+  std::optional<double> since;
+  bool json = false;
+  bool summary = false;
+};
+
+struct Row {
+  std::int64_t id = 0;
+  std::string at, service, kind, name, params;
+};
+
+char Lower(char c) {
+  return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+}
+
+// `*` any run of characters, `?` one character; letters in either case.
+bool GlobMatches(std::string_view pattern, std::string_view text) {
+  std::size_t p = 0, t = 0, star = std::string_view::npos, resume = 0;
+  while (t < text.size()) {
+    if (p < pattern.size() && (pattern[p] == '?' || Lower(pattern[p]) == Lower(text[t]))) {
+      ++p, ++t;
+    } else if (p < pattern.size() && pattern[p] == '*') {
+      star = p++, resume = t;
+    } else if (star != std::string_view::npos) {
+      p = star + 1, t = ++resume;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
+}
+
+// A pattern with `*` or `?` matches whole names; any other pattern is a part of the name.
+bool NameMatches(const std::string& pattern, const std::string& name) {
+  if (pattern.empty()) return true;
+  if (pattern.find_first_of("*?") != std::string::npos) return GlobMatches(pattern, name);
+  return GlobMatches("*" + pattern + "*", name);
+}
+
+// "YYYY-MM-DDTHH:MM:SS.ffffffZ", as the event store writes it.
+std::optional<std::chrono::sys_time<std::chrono::microseconds>> ParseIso(const std::string& text) {
+  int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
+  long long us = 0;
+  if (std::sscanf(text.c_str(), "%d-%d-%dT%d:%d:%d.%lldZ", &y, &mo, &d, &h, &mi, &s, &us) != 7)
+    return std::nullopt;
+  std::chrono::year_month_day ymd{std::chrono::year(y), std::chrono::month(static_cast<unsigned>(mo)),
+                                  std::chrono::day(static_cast<unsigned>(d))};
+  if (!ymd.ok()) return std::nullopt;
+  return std::chrono::sys_days(ymd) + std::chrono::hours(h) + std::chrono::minutes(mi) +
+         std::chrono::seconds(s) + std::chrono::microseconds(us);
+}
+
+// The events table of the data folder's database, opened for reading only.
+class EventsDatabase {
+ public:
+  explicit EventsDatabase(const std::filesystem::path& file) : file_(file.string()) {
+    int rc = sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr);
+    if (rc != SQLITE_OK) Fail(rc);
+    sqlite3_busy_timeout(db_, 500);
+  }
+  ~EventsDatabase() { sqlite3_close(db_); }
+  EventsDatabase(const EventsDatabase&) = delete;
+  EventsDatabase& operator=(const EventsDatabase&) = delete;
+
+  bool HasEvents() {
+    bool found = false;
+    Query("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'events'", {},
+          [&](sqlite3_stmt*) { found = true; });
+    return found;
+  }
+
+  std::string Newest() {
+    std::string newest;
+    Query("SELECT max(at) FROM events", {}, [&](sqlite3_stmt* s) { newest = Text(s, 0); });
+    return newest;
+  }
+
+  // The events stamped at `from` or later, in the order they were recorded.
+  std::vector<Row> From(const std::string& from) {
+    std::vector<Row> rows;
+    Query("SELECT id, at, service, kind, name, params FROM events WHERE at >= ?1 ORDER BY id", {from},
+          [&](sqlite3_stmt* s) {
+            rows.push_back(
+                {sqlite3_column_int64(s, 0), Text(s, 1), Text(s, 2), Text(s, 3), Text(s, 4), Text(s, 5)});
+          });
+    return rows;
+  }
+
+ private:
+  static std::string Text(sqlite3_stmt* s, int column) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
+    return text ? text : "";
+  }
+
+  template <class OnRow>
+  void Query(const char* sql, const std::vector<std::string>& bound, OnRow onRow) {
+    sqlite3_stmt* raw = nullptr;
+    int rc = sqlite3_prepare_v2(db_, sql, -1, &raw, nullptr);
+    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> statement(raw, &sqlite3_finalize);
+    if (rc != SQLITE_OK) Fail(rc);
+    for (std::size_t i = 0; i < bound.size(); ++i)
+      sqlite3_bind_text(raw, static_cast<int>(i + 1), bound[i].data(), static_cast<int>(bound[i].size()),
+                        SQLITE_TRANSIENT);
+    while ((rc = sqlite3_step(raw)) == SQLITE_ROW) onRow(raw);
+    if (rc != SQLITE_DONE) Fail(rc);
+  }
+
+  [[noreturn]] void Fail(int rc) const {
+    switch (rc & 0xff) {
+      case SQLITE_BUSY:
+      case SQLITE_LOCKED:
+        throw std::runtime_error(file_ + " is locked by another process (a run still going?); try again");
+      case SQLITE_NOTADB:
+        throw std::runtime_error(file_ + " is not a database");
+      case SQLITE_CORRUPT:
+        throw std::runtime_error(file_ + " is damaged");
+      case SQLITE_CANTOPEN:
+      case SQLITE_PERM:
+      case SQLITE_AUTH:
+        throw std::runtime_error("cannot open " + file_);
+      default:
+        throw std::runtime_error("cannot read " + file_ + ": " +
+                                 (db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc)));
+    }
+  }
+
+  std::string file_;
+  sqlite3* db_ = nullptr;
+};
+
+Json Parameters(const Row& row) {
+  Json params = Json::parse(row.params, nullptr, /*allow_exceptions=*/false);
+  return params.is_discarded() ? Json(row.params) : params;
+}
+
+// "name=value" pairs; texts with spaces (or none) quoted.
+std::string ParametersText(const Row& row) {
+  Json params = Parameters(row);
+  if (!params.is_array()) return row.params;
+  std::string out;
+  for (const auto& p : params) {
+    if (!p.is_object()) continue;
+    const Json& value = p.value("value", Json());
+    std::string text = value.is_string() ? value.get<std::string>() : value.dump();
+    if (value.is_string() && (text.empty() || text.find_first_of(" \t\n=\"") != std::string::npos))
+      text = value.dump(-1, ' ', false, Json::error_handler_t::replace);
+    out += fmt::format("{}{}={}", out.empty() ? "" : " ", p.value("name", std::string("?")), text);
+  }
+  return out;
+}
+
+void List(const std::vector<Row>& rows, bool json) {
+  if (json) {
+    auto out = Json::array();
+    for (const auto& r : rows)
+      out.push_back({{"id", r.id},
+                     {"at", r.at},
+                     {"service", r.service},
+                     {"kind", r.kind},
+                     {"name", r.name},
+                     {"params", Parameters(r)}});
+    fmt::print("{}\n", out.dump(2, ' ', false, Json::error_handler_t::replace));
+    return;
+  }
+  for (const auto& r : rows) {
+    std::string params = ParametersText(r);
+    fmt::print("{}  {}  {}  {}{}{}\n", r.at, r.service, r.kind, r.name, params.empty() ? "" : "  ", params);
+  }
+}
+
+void Summary(const std::vector<Row>& rows, bool json) {
+  struct Count {
+    std::size_t events = 0;
+    std::set<std::string> services;
+  };
+  std::map<std::string, Count> byName;
+  for (const auto& r : rows) {
+    auto& c = byName[r.name];
+    ++c.events;
+    c.services.insert(r.service);
+  }
+  std::vector<std::pair<std::string, Count>> sorted(byName.begin(), byName.end());
+  std::stable_sort(sorted.begin(), sorted.end(),
+                   [](const auto& a, const auto& b) { return a.second.events > b.second.events; });
+  if (json) {
+    auto out = Json::array();
+    for (const auto& [name, c] : sorted)
+      out.push_back({{"name", name}, {"count", c.events}, {"services", c.services}});
+    fmt::print("{}\n", out.dump(2, ' ', false, Json::error_handler_t::replace));
+    return;
+  }
+  for (const auto& [name, c] : sorted)
+    fmt::print("{:>7}  {}  ({})\n", c.events, name, fmt::join(c.services, ", "));
+  fmt::print("{:>7}  events in all\n", rows.size());
+}
+
+// The earliest stamp that `--since` keeps: that many seconds before the newest event.
+std::string Threshold(EventsDatabase& db, std::optional<double> since) {
+  if (!since) return "";
+  std::string newest = db.Newest();
+  auto at = ParseIso(newest);
+  if (!at) return newest;  // no events, or stamps this command does not know: keep the newest only
+  auto back = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::duration<double>(*since));
+  return sim::IsoUtc(*at - back);
+}
+
+int Events(const EventsOptions& options) {
+  std::filesystem::path folder = options.folder.Resolve();
+  std::error_code ec;
+  if (!std::filesystem::is_directory(folder, ec))
+    throw std::runtime_error(fmt::format("no data folder at {}", folder.string()));
+  std::filesystem::path file = folder / "prefs.sqlite";
+  std::vector<Row> rows;
+  if (std::filesystem::exists(file, ec)) {
+    EventsDatabase db(file);
+    if (db.HasEvents()) rows = db.From(Threshold(db, options.since));
+  } else if (!options.json) {
+    fmt::print(stderr, "howl events: no run has recorded events in {} yet\n", folder.string());
+  }
+  std::erase_if(rows, [&](const Row& r) { return !NameMatches(options.name, r.name); });
+  if (options.summary)
+    Summary(rows, options.json);
+  else
+    List(rows, options.json);
+  return 0;
+}
+
+}  // namespace
+
+void AddEventsCommand(CLI::App& app, int& exitCode) {
+  auto options = std::make_shared<EventsOptions>();
+  auto* events = app.add_subcommand(
+      "events",
+      "List the analytics, ByteBrew and attribution events that runs recorded in the data folder, in the "
+      "order they were recorded, with their parameters");
+  options->folder.AddOption(*events);
+  events->add_option(
+      "--name", options->name,
+      "Only events whose name matches: a glob (* and ?) for the whole name, otherwise a part of "
+      "it; either case");
+  events
+      ->add_option("--since", options->since,
+                   "Only events stamped at most SECONDS before the newest recorded event, on the runs' "
+                   "simulated clock (not the computer's)")
+      ->check(CLI::NonNegativeNumber);
+  events->add_flag("--summary", options->summary, "Count the events by name instead of listing them");
+  events->add_flag("--json", options->json, "Machine-readable output");
+  events->callback([options, &exitCode] {
+    try {
+      exitCode = Events(*options);
+    } catch (const std::exception& e) {
+      fmt::print(stderr, "howl events: {}\n", e.what());
+      exitCode = 2;
+    }
+  });
+}
+
+}  // namespace app

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace testing_support {
+
+struct HowlRun {
+  int exitCode = -1;
+  std::string out, err;
+};
+
+// Runs the built `howl` (HOWL_BIN) with `args`, the test's own trusted text, keeping both outputs.
+inline HowlRun RunHowl(const std::string& args, const std::filesystem::path& errFile) {
+  const char* bin = std::getenv("HOWL_BIN");
+  std::string command =
+      std::string("'") + (bin ? bin : "howl") + "' " + args + " 2>'" + errFile.string() + "'";
+  HowlRun r;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return r;
+  std::array<char, 4096> buffer{};
+  while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) r.out.append(buffer.data(), n);
+  int status = pclose(pipe);
+  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  std::ifstream err(errFile);
+  std::stringstream text;
+  text << err.rdbuf();
+  r.err = text.str();
+  return r;
+}
+
+// A scratch folder per test, and the command run against it; skipped outside ctest.
+class HowlProcessTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("HOWL_BIN")) GTEST_SKIP() << "HOWL_BIN is not set (run through ctest)";
+    dir_ = std::filesystem::temp_directory_path() /
+           ("howl-cmd-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name() + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  HowlRun Howl(const std::string& args) { return RunHowl(args, dir_ / "stderr.txt"); }
+  std::filesystem::path Write(const std::string& name, const std::string& text) {
+    std::ofstream(dir_ / name, std::ios::binary) << text;
+    return dir_ / name;
+  }
+
+  std::filesystem::path dir_;
+};
+
+}  // namespace testing_support
