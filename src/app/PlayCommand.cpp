@@ -1,52 +1,115 @@
 #include <fmt/core.h>
 
+#include <chrono>
 #include <memory>
 #include <stdexcept>
 #include <string>
 
 #include "app/Commands.h"
 #include "app/DataFolder.h"
+#include "app/PlayOutput.h"
 #include "engine/Runner.h"
-#include "scenes/BuildList.h"
+#include "scenes/Playthrough.h"
 
 namespace app {
 
 namespace {
 
+constexpr int kChapters = 10;
+
 struct PlayOptions {
   DataFolder folder;
-  double seconds = 1;
+  bool fresh = false;
+  std::string chapters;
+  double openWorldSeconds = 60;
   std::uint32_t seed = 1;
-  bool verbose = false;
+  double frameRate = 60;
+  int lose = 0;
+  std::string log = "none";
+  std::string rewarded = "complete";
 };
 
+// "A-B" or "A", within the ten chapters.
+std::vector<int> ParseChapters(const std::string& text) {
+  if (text.empty()) return {};
+  auto dash = text.find('-');
+  auto number = [&](const std::string& part) {
+    std::size_t used = 0;
+    int n = -1;
+    try {
+      n = std::stoi(part, &used);
+    } catch (const std::exception&) {
+      used = 0;
+    }
+    if (used != part.size() || n < 1 || n > kChapters)
+      throw std::invalid_argument("--chapters takes A-B with chapters 1 to 10, not \"" + text + "\"");
+    return n;
+  };
+  int from = number(text.substr(0, dash));
+  int to = dash == std::string::npos ? from : number(text.substr(dash + 1));
+  if (to < from) throw std::invalid_argument("--chapters: " + text + " ends before it begins");
+  std::vector<int> chapters;
+  for (int c = from; c <= to; ++c) chapters.push_back(c);
+  return chapters;
+}
+
 int Play(const PlayOptions& options) {
+  if (options.rewarded != "complete" && options.rewarded != "close")
+    throw std::invalid_argument("--rewarded must be complete or close");
+  scenes::PlayRequest request;
+  request.chapters = ParseChapters(options.chapters);
+  request.loseChapter = options.lose;
+  request.openWorldSeconds = options.openWorldSeconds;
+  request.rewardedCompletes = options.rewarded == "complete";
+  PlayLogSink::Show show = PlayLogSink::Parse(options.log);
+
   engine::Runner runner(options.seed);
+  runner.SetFrameStep(1.0 / options.frameRate);
   engine::Engine& engine = runner.engine();
-  engine.log().AddSink<engine::ConsoleSink>(options.verbose ? engine::LogLevel::Info
-                                                            : engine::LogLevel::Warning);
+  engine.log().AddSink<PlayLogSink>(show);
   auto folder = options.folder.Resolve();
   engine.prefs().Open(folder);
-  engine.scenes().SetBuildList(scenes::BuildList());
-  engine.scenes().LoadScene(0);
-  runner.Advance(options.seconds);
-  const auto& scene = engine.scenes().GetActiveScene();
-  fmt::print("howl play: scene {} \"{}\", {} frames, {:.2f} s of game time, store {}\n", scene.buildIndex,
-             scene.name, engine.time().frameCount(), engine.time().time(), engine.prefs().path().string());
-  return 0;
+  if (options.fresh) engine.prefs().DeleteAll();
+
+  scenes::Playthrough playthrough(runner, request);
+  if (request.chapters.empty()) request.chapters = scenes::Playthrough::DefaultChapters(engine.prefs());
+  fmt::print("howl play: chapters {} to {}{}, store {}\n", request.chapters.front(), request.chapters.back(),
+             request.openWorldSeconds > 0
+                 ? fmt::format(", then {:g} s in the open world", request.openWorldSeconds)
+                 : "",
+             engine.prefs().path().string());
+  auto started = std::chrono::steady_clock::now();
+  scenes::PlaySummary summary =
+      playthrough.Run([&](const scenes::Autopilot& pilot) { PrintProgress(pilot, engine.time().time()); });
+  std::chrono::duration<double> wall = std::chrono::steady_clock::now() - started;
+  PrintSummary(summary, wall.count());
+  return summary.succeeded() ? 0 : 1;
 }
 
 }  // namespace
 
 void AddPlayCommand(CLI::App& app, int& exitCode) {
   auto options = std::make_shared<PlayOptions>();
-  auto* play = app.add_subcommand("play", "Play the game headless and print what happened");
+  auto* play =
+      app.add_subcommand("play", "Play the game headless with the autopilot and print what happened");
   options->folder.AddOption(*play);
-  play->add_option("--seconds", options->seconds, "Seconds of play to simulate")
+  play->add_flag("--fresh", options->fresh, "Start as a new install (forget the saved progress)");
+  play->add_option("--chapters", options->chapters, "Chapters to play, A-B (default: saved chapter to 10)");
+  play->add_option("--open-world", options->openWorldSeconds,
+                   "Game seconds in the open world after the story (0: none)")
       ->check(CLI::NonNegativeNumber)
       ->capture_default_str();
   play->add_option("--seed", options->seed, "Seed of every random draw")->capture_default_str();
-  play->add_flag("-v,--verbose", options->verbose, "Print every log line, not only warnings and errors");
+  play->add_option("--frame-rate", options->frameRate, "Simulated frames per second")
+      ->check(CLI::Range(1.0, 1000.0))
+      ->capture_default_str();
+  play->add_option("--lose", options->lose, "Let the wolf be beaten once in this chapter (then replay it)")
+      ->check(CLI::Range(1, kChapters));
+  play->add_option("--log", options->log, "Log lines to print: game, sdk, all or none")
+      ->capture_default_str();
+  play->add_option("--rewarded", options->rewarded,
+                   "Rewarded videos: complete (watched) or close (closed early)")
+      ->capture_default_str();
   play->callback([options, &exitCode] {
     try {
       exitCode = Play(*options);

@@ -1,11 +1,14 @@
 #include "scenes/BuildList.h"
 
+#include "scenes/Scenes.h"
+
 namespace scenes {
 
 std::vector<engine::SceneManager::Entry> BuildList() {
-  // The scenes' content is built by their own builders; until then each scene is empty.
-  auto empty = [](engine::Engine&) {};
-  return {{"Splash", empty}, {"MainMenu", empty}, {"Gameplay", empty}, {"OpenWorld", empty}};
+  return {{"Splash", BuildSplashScene},
+          {"MainMenu", BuildMenuScene},
+          {"Gameplay", BuildStoryScene},
+          {"OpenWorld", BuildOpenWorldScene}};
 }
 
 }  // namespace scenes

@@ -1,0 +1,280 @@
+#include "scenes/Autopilot.h"
+
+#include <charconv>
+
+#include "engine/Button.h"
+#include "game/SceneObjects.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/LevelSelection.h"
+#include "game/flow/SavedKeys.h"
+#include "game/openworld/OpenWorldGameManager.h"
+#include "scenes/PlayDirectory.h"
+#include "scenes/standins/HoldButton.h"
+#include "scenes/standins/Joystick.h"
+
+namespace scenes {
+
+namespace {
+constexpr double kReaction = 0.35;         // seconds between two taps, as a quick player's
+constexpr double kOfferPatience = 1.5;     // seconds to wait for a rewarded video to pay
+constexpr double kChapterPatience = 1500;  // game seconds before a chapter counts as stuck
+constexpr int kMenuScene = 1, kStoryScene = 2, kOpenWorldScene = 3;
+
+bool IsShown(const engine::Ref<engine::GameObject>& o) {
+  return o && o->activeInHierarchy();
+}
+
+int Number(const engine::Text* label) {
+  int value = 0;
+  if (!label) return 0;
+  const std::string& text = label->text();
+  std::from_chars(text.data(), text.data() + text.size(), value);
+  return value;
+}
+}  // namespace
+
+Autopilot::Autopilot(engine::Engine& engine, AutopilotPlan plan) : engine_(engine), plan_(std::move(plan)) {}
+
+void Autopilot::Tick() {
+  if (done_) return;
+  const engine::SceneManager& scenes = engine_.scenes();
+  if (scenes.loadCount() != loadCount_) {
+    loadCount_ = scenes.loadCount();
+    OnSceneChanged(scenes.GetActiveScene().buildIndex);
+  }
+  PlayDirectory* d = PlayDirectory::Current.get();
+  if (!d) return;
+  switch (scene_) {
+    case Scene::Menu:
+      Menu(*d);
+      break;
+    case Scene::Story:
+      Story(*d);
+      break;
+    case Scene::OpenWorld:
+      OpenWorld(*d);
+      break;
+    case Scene::Other:
+      break;
+  }
+}
+
+void Autopilot::OnSceneChanged(int scene) {
+  scene_ = scene == kMenuScene        ? Scene::Menu
+           : scene == kStoryScene     ? Scene::Story
+           : scene == kOpenWorldScene ? Scene::OpenWorld
+                                      : Scene::Other;
+  chapter_ = 0;
+  ended_ = false;
+  offered_.reset();
+  lockedTries_ = 0;
+  leaving_ = false;
+  bounceOut_ = false;
+  arrowReached_.reset();
+  nextPress_ = now() + kReaction;  // a new screen takes a moment to read
+}
+
+bool Autopilot::Ready() const {
+  return now() >= nextPress_;
+}
+
+bool Autopilot::Press(engine::Button* button) {
+  if (!button || !Ready()) return false;
+  nextPress_ = now() + kReaction;
+  return button->Press();
+}
+
+engine::Button* Autopilot::Shown(const PlayDirectory& d, Role role) const {
+  for (const PanelButton& b : d.buttons)
+    if (b.role == role)
+      if (engine::Button* button = b.button.get();
+          button && button->isActiveAndEnabled() && button->interactable())
+        return button;
+  return nullptr;
+}
+
+// Offers are taken (unless the chapter is to be lost) and declined when the video does not pay;
+// messages are closed. True while a panel keeps the player from playing.
+bool Autopilot::Panels(PlayDirectory& d) {
+  if (offered_ && !offered_->isActiveAndEnabled()) offered_.reset();
+  if (engine::Button* offer = Shown(d, Role::Offer)) {
+    engine::Button* decline = Shown(d, Role::Decline);
+    if (losing()) {
+      Press(decline);
+    } else if (offered_.get() != offer) {
+      if (Press(offer)) offered_ = offer, offeredAt_ = now();
+    } else if (now() - offeredAt_ > kOfferPatience) {
+      Press(decline);
+    }
+    return true;
+  }
+  if (engine::Button* ok = Shown(d, Role::Continue)) Press(ok);
+  return engine_.time().timeScale() == 0;
+}
+
+void Autopilot::Story(PlayDirectory& d) {
+  game::GameManager* gm = game::GameManager::Instance.get();
+  if (!gm || gm->CurrentLevelIndex == 0) return;  // the session has not started yet
+  if (chapter_ == 0) {
+    chapter_ = gm->CurrentLevelIndex;
+    chapterStart_ = engine_.time().time();
+    SetObjective("starting", gm);
+  }
+  if (StoryEnding(d) || Panels(d)) {
+    LetGo(d);
+    return;
+  }
+  if (engine_.time().time() - chapterStart_ > kChapterPatience) {
+    Note("chapter " + std::to_string(chapter_) + ": no way forward found after " +
+         std::to_string(static_cast<int>(kChapterPatience)) + " s of play");
+    done_ = true;
+    return;
+  }
+  Steer(d);
+}
+
+// The win and lose panels: take the double coins, then go on to the next chapter of the plan (or
+// home), or replay a chapter lost on purpose.
+bool Autopilot::StoryEnding(PlayDirectory& d) {
+  game::GameManager& gm = *game::GameManager::Instance;
+  bool won =
+      IsShown(gm.WinPanel) || IsShown(gm.WinPanel5) || IsShown(gm.LastwinPanel) || IsShown(gm.RateusPanel);
+  bool lost = !won && IsShown(gm.LosePanel);
+  if (!won && !lost) return false;
+  if (!ended_) {
+    ended_ = true;
+    ChapterPlay play{chapter_, won, lost && losing(), 0, engine_.time().time() - chapterStart_};
+    plays_.push_back(play);
+    SetObjective(won ? "won" : "lost", &gm);
+    if (play.asked) {
+      lostAsAsked_ = true;
+    } else if (won) {
+      if (nextChapter_ < plan_.chapters.size() && plan_.chapters[nextChapter_] == chapter_) ++nextChapter_;
+    } else {
+      Note("chapter " + std::to_string(chapter_) + " was lost");
+      storyOver_ = true;
+    }
+  }
+  if (engine::Button* ok = Shown(d, Role::Continue); ok && IsShown(gm.RateusPanel)) {
+    Press(ok);
+    return true;
+  }
+  if (won) {
+    if (engine::Button* offer = Shown(d, Role::Offer); offer && offered_.get() != offer) {
+      if (Press(offer)) offered_ = offer, offeredAt_ = now();
+      return true;
+    }
+    if (!Ready()) return true;
+    plays_.back().paid = Number(d.paidLabel.get());
+    int saved = game::SavedKeys::SelectedLevel.Get(engine_.prefs());
+    bool nextIsSaved =
+        !storyOver_ && nextChapter_ < plan_.chapters.size() && plan_.chapters[nextChapter_] == saved;
+    engine::Button* next = Shown(d, Role::Next);
+    Press(nextIsSaved && next ? next : Shown(d, Role::Home));
+    return true;
+  }
+  Press(plays_.back().asked ? Shown(d, Role::Replay) : Shown(d, Role::Home));
+  return true;
+}
+
+void Autopilot::Menu(PlayDirectory& d) {
+  game::LevelSelection* levels = d.levels.get();
+  if (!levels) return;
+  bool moreStory = !storyOver_ && nextChapter_ < plan_.chapters.size();
+  if (IsShown(d.customisationPanel)) {
+    if (moreStory)
+      Press(d.closeCustomisation.get());
+    else
+      Customise(d);
+    return;
+  }
+  if (engine::Button* ok = Shown(d, Role::Continue)) {
+    Press(ok);
+    return;
+  }
+  if (moreStory) {
+    SelectChapter(d, plan_.chapters[nextChapter_]);
+    return;
+  }
+  if (plan_.openWorldSeconds > 0 && !openWorldVisited_) {
+    engine::Button* openWorld = d.openWorld.get();
+    if (openWorld && openWorld->interactable()) {
+      SetObjective("opening the customisation", openWorld);
+      Press(openWorld);
+    } else if (Ready()) {
+      Note("the open world is locked: chapter 6 is not open yet");
+      done_ = true;
+    }
+    return;
+  }
+  done_ = true;
+}
+
+void Autopilot::SelectChapter(PlayDirectory& d, int chapter) {
+  game::LevelSelection& levels = *d.levels;
+  if (IsShown(levels.LoadingScreen)) return;  // the chapter is loading
+  SetObjective("choosing chapter", &levels);
+  if (levels.index < chapter) {
+    Press(levels.RightBtn.get());
+  } else if (levels.index > chapter) {
+    Press(levels.LeftBtn.get());
+  } else if (!levels.IsLocked) {
+    Press(levels.NextButton.get());
+  } else if (lockedTries_ == 0 && IsShown(levels.UnlockWithAdBtn)) {
+    if (Press(levels.UnlockWithAdBtn->GetComponent<engine::Button>())) lockedTries_ = 1, offeredAt_ = now();
+  } else if (lockedTries_ == 0 || now() - offeredAt_ > kOfferPatience) {
+    Note("chapter " + std::to_string(chapter) + " is locked: chapters 1 to " +
+         std::to_string(game::SavedKeys::UnlockedLevels.Get(engine_.prefs())) + " are open");
+    storyOver_ = true;
+  }
+}
+
+void Autopilot::OpenWorld(PlayDirectory& d) {
+  game::OpenWorldGameManager* world = game::OpenWorldGameManager::instance.get();
+  if (!world) return;
+  if (!openWorldVisited_) {
+    openWorldVisited_ = true;
+    openWorldStart_ = engine_.time().time();
+    SetObjective("roaming", world);
+  }
+  openWorldSeconds_ = engine_.time().time() - openWorldStart_;
+  openWorldCoins_ = world->LevelCoins;
+  if (openWorldSeconds_ >= plan_.openWorldSeconds || leaving_) {
+    LetGo(d);
+    if (IsShown(world->PausePanel)) {
+      Press(Shown(d, Role::Home));
+    } else if (engine::Button* pause = Shown(d, Role::Pause)) {
+      SetObjective("going home", world);
+      if (Press(pause)) leaving_ = true;
+    } else {
+      Panels(d);
+    }
+    return;
+  }
+  if (Panels(d)) {
+    LetGo(d);
+    return;
+  }
+  Steer(d);
+}
+
+void Autopilot::LetGo(PlayDirectory& d) {
+  if (d.joystick) d.joystick->Release();
+  if (d.attack) d.attack->Let();
+  if (d.sprint) d.sprint->Let();
+}
+
+void Autopilot::SetObjective(const Target& t) {
+  SetObjective(t.kind, t.what, t.name);
+}
+
+void Autopilot::SetObjective(const char* kind, const void* what, std::string_view name) {
+  if (kind == objectiveKind_ && what == objectiveWhat_) return;
+  objectiveKind_ = kind;
+  objectiveWhat_ = what;
+  objective_ = kind;
+  if (!name.empty()) objective_.append(" ").append(name);
+  ++objectiveChanges_;
+}
+
+}  // namespace scenes

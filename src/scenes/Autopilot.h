@@ -1,0 +1,153 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "engine/Ref.h"
+#include "engine/Transform.h"
+#include "engine/Vector3.h"
+
+namespace engine {
+class Button;
+}
+
+namespace scenes {
+
+class PlayDirectory;
+enum class Role;
+
+// What the autopilot sets out to do.
+struct AutopilotPlan {
+  // The chapters to play, in order.
+  std::vector<int> chapters;
+  // The chapter in which it lets the wolf be beaten once (0: none); it then replays and wins it.
+  int loseChapter = 0;
+  // Game seconds to roam the open world after the story (0: no visit).
+  double openWorldSeconds = 0;
+};
+
+// One play of a chapter as the player saw it end.
+struct ChapterPlay {
+  int chapter = 0;
+  bool won = false;
+  bool asked = false;  // a loss the plan asked for
+  int paid = 0;        // coins the win panel showed as paid
+  double gameSeconds = 0;
+};
+
+// Plays the game the way a person does: reads the screen, presses the buttons a player presses,
+// steers the wolf with the stick toward what the chapter asks for and holds the attack button when
+// in reach. It never calls the game's operations itself. Call `Tick` once before every frame.
+class Autopilot {
+ public:
+  Autopilot(engine::Engine& engine, AutopilotPlan plan);
+
+  void Tick();
+  [[nodiscard]] bool done() const { return done_; }
+
+  // What it is doing now, in a few words (changes when the objective does).
+  [[nodiscard]] const std::string& objective() const { return objective_; }
+  [[nodiscard]] int objectiveChanges() const { return objectiveChanges_; }
+  // The chapter being played (0 outside the story).
+  [[nodiscard]] int chapter() const { return chapter_; }
+
+  [[nodiscard]] const std::vector<ChapterPlay>& plays() const { return plays_; }
+  // What went wrong or was left out, one line each.
+  [[nodiscard]] const std::vector<std::string>& notes() const { return notes_; }
+  // What the customisation bought or unlocked, one line each.
+  [[nodiscard]] const std::vector<std::string>& purchases() const { return purchases_; }
+  [[nodiscard]] int coinsSpent() const { return coinsSpent_; }
+  [[nodiscard]] bool visitedOpenWorld() const { return openWorldVisited_; }
+  [[nodiscard]] double openWorldSeconds() const { return openWorldSeconds_; }
+  [[nodiscard]] int openWorldCoins() const { return openWorldCoins_; }
+
+ private:
+  enum class Scene { Other, Menu, Story, OpenWorld };
+  enum class Aim { None, Go, Bite, Stay };
+  struct Target {
+    Aim aim = Aim::None;
+    engine::Vector3 at{};
+    float stopAt = 0.3f;
+    const void* what = nullptr;  // the thing aimed at, to tell objectives apart
+    const char* kind = "";
+    std::string_view name;
+  };
+
+  void OnSceneChanged(int scene);
+  void Menu(PlayDirectory& d);
+  void SelectChapter(PlayDirectory& d, int chapter);
+  void Customise(PlayDirectory& d);
+  bool ShopSkin(PlayDirectory& d);
+  bool ShopGlow(PlayDirectory& d);
+  void Story(PlayDirectory& d);
+  void OpenWorld(PlayDirectory& d);
+
+  // Panels: presses the button the screen calls for, if any; true when one was pressed or awaited.
+  bool Panels(PlayDirectory& d);
+  bool StoryEnding(PlayDirectory& d);
+  engine::Button* Shown(const PlayDirectory& d, Role role) const;
+  bool Press(engine::Button* button);
+  [[nodiscard]] bool Ready() const;
+
+  void Steer(PlayDirectory& d);
+  Target Choose(const PlayDirectory& d, const engine::Transform& wolf);
+  bool Hunt(const PlayDirectory& d, engine::Vector3 from, Target& t) const;
+  bool Fight(const PlayDirectory& d, engine::Vector3 from, Target& t) const;
+  bool Goals(const PlayDirectory& d, engine::Vector3 from, Target& t) const;
+  bool Meat(const PlayDirectory& d, const engine::Transform& wolf, Target& t);
+  bool Guided(engine::Vector3 from, Target& t);
+  bool NearCoin(const PlayDirectory& d, engine::Vector3 from, float within, Target& t) const;
+  bool Roam(engine::Vector3 from, Target& t);
+  void LetGo(PlayDirectory& d);
+  void SetObjective(const Target& t);
+  void SetObjective(const char* kind, const void* what, std::string_view name = {});
+
+  [[nodiscard]] bool losing() const {
+    return chapter_ != 0 && chapter_ == plan_.loseChapter && !lostAsAsked_;
+  }
+  [[nodiscard]] double now() const { return engine_.time().unscaledTime(); }
+  void Note(std::string line) { notes_.push_back(std::move(line)); }
+
+  engine::Engine& engine_;
+  AutopilotPlan plan_;
+  std::size_t nextChapter_ = 0;  // index into plan_.chapters
+  Scene scene_ = Scene::Other;
+  int loadCount_ = -1;
+  int chapter_ = 0;
+  double chapterStart_ = 0;
+  bool ended_ = false;  // the chapter's outcome has been recorded
+  bool lostAsAsked_ = false;
+  bool done_ = false;
+  bool storyOver_ = false;
+  double nextPress_ = 0;
+  engine::Ref<engine::Button> offered_;
+  double offeredAt_ = 0;
+  // The menu.
+  int lockedTries_ = 0;
+  bool shopped_ = false;
+  int shopStep_ = 0;
+  int adTries_ = 0;
+  int shopTarget_ = -1;
+  // The open world.
+  bool openWorldVisited_ = false;
+  double openWorldStart_ = 0;
+  double openWorldSeconds_ = 0;
+  int openWorldCoins_ = 0;
+  bool leaving_ = false;
+  engine::Vector3 roamTo_{};
+  bool bounceOut_ = false;
+  // The target arrow's target once reached: the chapter's next step lies elsewhere until it moves.
+  engine::Ref<engine::Transform> arrowReached_;
+
+  std::string objective_;
+  const void* objectiveWhat_ = nullptr;
+  const char* objectiveKind_ = nullptr;
+  int objectiveChanges_ = 0;
+  std::vector<ChapterPlay> plays_;
+  std::vector<std::string> notes_;
+  std::vector<std::string> purchases_;
+  int coinsSpent_ = 0;
+};
+
+}  // namespace scenes

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "engine/Animator.h"
+#include "engine/Component.h"
+#include "engine/Event.h"
+#include "engine/GameObject.h"
+#include "engine/Ref.h"
+#include "game/combat/EnemyHealth.h"
+#include "game/combat/WolfEnemy.h"
+
+namespace scenes {
+
+// Stand-in for the animal controller's enemy side: an enemy that has reached the wolf stands and
+// attacks it every `attackInterval` seconds by showing its "EnemyAttack" body for a moment, and dies
+// when its health is gone. Its bite relay calls `Bitten`; what a death counts for is the scene's `Died`.
+class EnemyAnimal final : public engine::Component {
+ public:
+  engine::Ref<game::EnemyHealth> health;
+  // A child tagged "EnemyAttack", hidden between attacks; its volume reaches the wolf.
+  engine::Ref<engine::GameObject> attackBody;
+  engine::Ref<engine::Animator> animator;
+  // The chase, held while the enemy stands and attacks, and for good once it is dead.
+  engine::Ref<game::WolfEnemy> chase;
+  float reach = 1.6f;
+  float attackInterval = 3;
+  // Seconds of game time the dead enemy lies before it is hidden.
+  float corpseSeconds = 1;
+  // A harmless enemy never attacks (an animal only there to be hunted).
+  bool hostile = true;
+  engine::ActionList Died;
+
+  void Bitten();
+  [[nodiscard]] bool alive() const { return !dead_; }
+
+ protected:
+  void Start() override;
+  void Update(float deltaTime) override;
+
+ private:
+  void Strike();
+
+  float cooldown_ = 0;
+  bool dead_ = false;
+};
+
+}  // namespace scenes
