@@ -116,8 +116,8 @@ bool Autopilot::Meat(const PlayDirectory& d, const engine::Transform& wolf, Targ
     t = {Aim::Go, at, 0.3f, queen, "visiting", queen->gameObject().name()};
     return true;
   }
-  MeatPiece* piece =
-      Nearest(MeatPiece::all(), from, [](const MeatPiece& p) { return !p.carried() && Visible(p); });
+  MeatPiece* piece = Nearest(MeatPiece::all(), from,
+                             [](const MeatPiece& p) { return !p.carried() && !p.delivered() && Visible(p); });
   if (!piece) return false;
   t = {Aim::Go, piece->transform().position(), 0.1f, piece, "picking up", "meat"};
   return true;

@@ -20,6 +20,7 @@
 #include "scenes/parts/Animals.h"
 #include "scenes/parts/Controls.h"
 #include "scenes/standins/Follow.h"
+#include "scenes/standins/MeatCarrier.h"
 
 namespace scenes {
 
@@ -200,6 +201,7 @@ void BuildOpenWorldScene(engine::Engine& engine) {
   GameObject& den = kit.Make("Den", &land, {0, 0, -6});
   kit.Zone(den, 2);
   auto& store = den.AddComponent<game::DenCollisionHandler>();
+  den.AddComponent<MeatDrop>();
   store.FoodBar = &kit.Make("DenFoodBar", &ui);
   store.progressImage = &store.FoodBar->AddComponent<engine::Image>();
   kit.directory().den = &den.transform();

@@ -19,9 +19,16 @@ void MeatPiece::OnDisable() {
 }
 
 void MeatCarrier::OnTriggerEnter(engine::Collider& other) {
+  if (MeatPiece* held = carried_.get(); held && other.gameObject().GetComponent<MeatDrop>()) {
+    held->SetDelivered();
+    held->transform().SetParent(nullptr);
+    held->transform().SetPosition(other.transform().position());
+    carried_.reset();
+    return;
+  }
   if (carried_ || !other.gameObject().CompareTag("Meat")) return;
   MeatPiece* piece = other.gameObject().GetComponent<MeatPiece>();
-  if (!piece || piece->carried()) return;
+  if (!piece || piece->carried() || piece->delivered()) return;
   piece->SetCarried(true);
   carried_ = piece;
   engine::Transform& at = mouth ? *mouth : transform();

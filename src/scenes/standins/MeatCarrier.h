@@ -14,6 +14,9 @@ class MeatPiece final : public engine::Component {
  public:
   [[nodiscard]] bool carried() const { return carried_; }
   void SetCarried(bool c) { carried_ = c; }
+  // Laid down where it was brought; nobody picks it up again.
+  [[nodiscard]] bool delivered() const { return delivered_; }
+  void SetDelivered() { delivered_ = true, carried_ = false; }
 
   // The pieces out in the scene; read by whoever looks for meat.
   [[nodiscard]] static const std::vector<engine::Ref<MeatPiece>>& all() { return all_; }
@@ -25,11 +28,16 @@ class MeatPiece final : public engine::Component {
 
  private:
   bool carried_ = false;
+  bool delivered_ = false;
   static std::vector<engine::Ref<MeatPiece>> all_;
 };
 
+// Marks a place where meat is laid down (a den): the wolf that walks in with meat leaves it there.
+class MeatDrop final : public engine::Component {};
+
 // How the wolf carries meat: its body touching a piece that lies on the ground takes it in the
-// mouth (`mouth`), where it goes wherever the wolf goes until something eats it.
+// mouth (`mouth`), where it goes wherever the wolf goes until something eats it or the wolf lays it
+// down at a drop place.
 class MeatCarrier final : public engine::Component {
  public:
   engine::Ref<engine::Transform> mouth;
