@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "platform/Mailbox.h"
+#include "platform/Services.h"
+#include "sim/Install.h"
+#include "support/TestEngine.h"
+
+namespace {
+
+struct ProfileError {
+  const char* name;
+  const char* text;
+  const char* error;
+};
+
+class SimProfileErrors : public ::testing::TestWithParam<ProfileError> {};
+
+TEST_P(SimProfileErrors, AProfileThatIsNotValidIsRefusedWithWhere) {
+  std::string error;
+  EXPECT_FALSE(sim::SimProfile::FromJson(GetParam().text, &error).has_value());
+  EXPECT_EQ(error, GetParam().error);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SimProfileErrors,
+    ::testing::Values(ProfileError{"NotJson", "{", "profile: not JSON"},
+                      ProfileError{"UnknownKey", R"({"admob":{"interstitial":{"fil":1}}})",
+                                   "admob.interstitial.fil: unknown key"},
+                      ProfileError{"ShareAboveOne", R"({"max":{"rewarded":{"fill":1.5}}})",
+                                   "max.rewarded.fill: out of range"},
+                      ProfileError{"NegativeLatency", R"({"max":{"banner":{"latency":-1}}})",
+                                   "max.banner.latency: out of range"},
+                      ProfileError{"WrongType", R"({"max":{"revenue_on_background_thread":1}})",
+                                   "max.revenue_on_background_thread: expected true or false"},
+                      ProfileError{
+                          "ThreadOnAdmob", R"({"admob":{"revenue_on_background_thread":true}})",
+                          "admob.revenue_on_background_thread: only MAX raises revenue off the main thread"}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(SimProfile, AbsentKeysKeepTheirDefaults) {
+  auto p = sim::SimProfile::FromJson(
+      R"({"seed":7,"max":{"interstitial":{"fill":0.25},"revenue_on_background_thread":true},"appsflyer":{"conversion_fails":true}})");
+  ASSERT_TRUE(p.has_value());
+  EXPECT_EQ(p->seed, 7u);
+  EXPECT_DOUBLE_EQ(p->max.interstitial.fill, 0.25);
+  EXPECT_DOUBLE_EQ(p->max.interstitial.latency, sim::FormatProfile{}.latency);
+  EXPECT_DOUBLE_EQ(p->admob.rewarded.ecpm, sim::FormatProfile{}.ecpm);
+  EXPECT_TRUE(p->maxRevenueOnBackgroundThread);
+  EXPECT_TRUE(p->appsflyer.conversionFails);
+}
+
+TEST(SimProfile, TheSameSeedGivesTheSameShowsAndTheShareFollowsTheWeights) {
+  sim::FormatProfile f;
+  f.watch = 0.6;
+  f.closeEarly = 0.3;
+  f.tap = 0.1;
+  sim::Dice a(42, 1), b(42, 1), other(43, 1);
+  int watched = 0, same = 0, differs = 0;
+  for (int i = 0; i < 4000; ++i) {
+    const sim::ShowPlan pa = a.Plan(f), pb = b.Plan(f), po = other.Plan(f);
+    same += pa.outcome == pb.outcome && pa.value == pb.value;
+    differs += pa.value != po.value;
+    watched += pa.outcome == sim::ShowPlan::Outcome::Watched;
+    EXPECT_GE(pa.value, f.ecpm / 1000 * (1 - f.ecpmSpread));
+    EXPECT_LE(pa.value, f.ecpm / 1000 * (1 + f.ecpmSpread));
+  }
+  EXPECT_EQ(same, 4000);
+  EXPECT_GT(differs, 3900);
+  EXPECT_NEAR(watched / 4000.0, 0.6, 0.03);
+}
+
+class SimAdNetworks : public testing_support::EngineTest {
+ protected:
+  SimAdNetworks() : s(sim::Install(engine())) {}
+  sim::Simulation s;
+};
+
+TEST_F(SimAdNetworks, AMaxLoadAnswersAfterItsLatencyAndFillsPerTheProfile) {
+  s.profile->max.interstitial.latency = 1;
+  s.profile->max.interstitial.fill = 1;
+  std::vector<std::string> events;
+  s.max->Interstitial.OnAdLoadedEvent.AddListener(
+      [&](const std::string& unit, const platform::MaxAdInfo& info) {
+        events.push_back(unit + ":" + info.AdFormat);
+      });
+  s.max->LoadInterstitial("u");
+  s.max->LoadInterstitial("u");  // ignored while loading
+  runner().Advance(0.9);
+  EXPECT_TRUE(events.empty());
+  runner().Advance(0.2);
+  EXPECT_EQ(events, std::vector<std::string>{"u:INTER"});
+  EXPECT_TRUE(s.max->IsInterstitialReady("u"));
+}
+
+TEST_F(SimAdNetworks, RevenueOffTheMainThreadReachesAThreadSafeListenerBeforeTheFrameEnds) {
+  s.profile->maxRevenueOnBackgroundThread = true;
+  s.profile->max.rewarded.latency = 0;
+  s.profile->max.rewarded.fill = 1;
+  auto box = std::make_shared<platform::Mailbox>();
+  std::atomic<int> raisedOffMain{0};
+  const auto mainThread = std::this_thread::get_id();
+  int handled = 0;
+  s.max->Rewarded.OnAdRevenuePaidEvent.AddListener([&, box](const std::string&, const platform::MaxAdInfo&) {
+    if (std::this_thread::get_id() != mainThread) ++raisedOffMain;
+    box->Post([&handled] { ++handled; });
+  });
+  s.max->LoadRewardedAd("rv");
+  static_cast<platform::Max&>(*s.max).ShowRewardedAd("rv");
+  ASSERT_TRUE(runner().RunUntil([&] { return s.max->revenueThreads() == 1; }, 1));
+  runner().Frame();  // the frame the thread started in has ended: it has been joined
+  box->Drain();
+  EXPECT_EQ(raisedOffMain, 1);
+  EXPECT_EQ(handled, 1);
+}
+
+TEST_F(SimAdNetworks, AttributionRecordsEveryRevenueReportAndEvent) {
+  s.appsFlyer->logAdRevenue({"AppLovin", platform::MediationNetwork::ApplovinMax, "USD", 0.02},
+                            {{"ad_type", "INTER"}});
+  s.appsFlyer->sendEvent("af_ad_view", {{"ad_type", "Interestitial"}});
+  const auto recorded = s.events->Of("appsflyer");
+  ASSERT_EQ(recorded.size(), 2u);
+  EXPECT_EQ(recorded[0].kind, "revenue");
+  EXPECT_EQ(recorded[0].name, "AppLovin");
+  EXPECT_EQ(recorded[0].Text("mediationNetwork"), "ApplovinMax");
+  EXPECT_EQ(recorded[0].Text("ad_type"), "INTER");
+  EXPECT_DOUBLE_EQ(std::get<double>(recorded[0].Find("revenue")->value), 0.02);
+  EXPECT_EQ(recorded[1].kind, "event");
+  EXPECT_EQ(recorded[1].Text("ad_type"), "Interestitial");
+}
+
+TEST(Mailbox, WorkPostedFromManyThreadsRunsOnceEachInPostingOrderPerThread) {
+  platform::Mailbox box;
+  constexpr int kThreads = 4, kPosts = 2000;
+  std::vector<std::vector<int>> seen(kThreads);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([&box, &seen, t] {
+      for (int i = 0; i < kPosts; ++i) box.Post([&seen, t, i] { seen[t].push_back(i); });
+    });
+  std::size_t total = 0;
+  while (total < std::size_t{kThreads} * kPosts) {
+    box.Drain();  // alongside the posting threads
+    total = 0;
+    for (const auto& s : seen) total += s.size();
+  }
+  for (auto& t : threads) t.join();
+  box.Drain();
+  for (const auto& s : seen) {
+    ASSERT_EQ(s.size(), std::size_t{kPosts});
+    for (int i = 0; i < kPosts; ++i) ASSERT_EQ(s[i], i);
+  }
+}
+
+TEST(Mailbox, AFailingPieceOfWorkDoesNotHoldBackTheRest) {
+  platform::Mailbox box;
+  int ran = 0;
+  box.Post([] { throw std::runtime_error("first"); });
+  box.Post([&ran] { ++ran; });
+  EXPECT_THROW(box.Drain(), std::runtime_error);
+  EXPECT_EQ(ran, 1);
+  EXPECT_TRUE(box.empty());
+}
+
+}  // namespace
