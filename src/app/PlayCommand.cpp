@@ -9,7 +9,9 @@
 #include "app/DataFolder.h"
 #include "app/PlayOutput.h"
 #include "engine/Runner.h"
+#include "quintara/quality/QualityAdjuster.h"
 #include "scenes/Playthrough.h"
+#include "sim/Install.h"
 
 namespace app {
 
@@ -53,6 +55,36 @@ std::vector<int> ParseChapters(const std::string& text) {
   return chapters;
 }
 
+constexpr int kReminderDays = 7;
+
+// "YYYY-MM-DD HH:MM" of a device-local instant.
+std::string LocalText(engine::Clock::TimePoint t) {
+  auto day = std::chrono::floor<std::chrono::days>(t);
+  std::chrono::year_month_day ymd{day};
+  std::chrono::hh_mm_ss hms{std::chrono::floor<std::chrono::minutes>(t - day)};
+  return fmt::format("{:04}-{:02}-{:02} {:02}:{:02}", static_cast<int>(ymd.year()),
+                     static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()),
+                     hms.hours().count(), hms.minutes().count());
+}
+
+// The device services' part of the summary: the quality level the adjuster chose and the reminders
+// the simulated notification service holds for the coming days.
+void PrintDeviceSummary(const sim::Simulation& simulation) {
+  const quintara::QualityAdjuster* adjuster = quintara::QualityAdjuster::Instance();
+  if (adjuster && adjuster->getDeviceQuality() != quintara::DeviceQualityLevel::UnDefined)
+    fmt::print("  device quality {}\n", quintara::ToString(adjuster->getDeviceQuality()));
+  else
+    fmt::print("  device quality not decided ({})\n",
+               adjuster ? "no adjustment ran" : "no quality adjuster in this run");
+  auto firings = simulation.notifications->Upcoming(kReminderDays);
+  if (firings.empty()) {
+    fmt::print("  reminders      none scheduled for the next {} days\n", kReminderDays);
+    return;
+  }
+  fmt::print("  reminders      {} in the next {} days\n", firings.size(), kReminderDays);
+  for (const auto& f : firings) fmt::print("    {}  id {:<5} \"{}\"\n", LocalText(f.at), f.id, f.text);
+}
+
 int Play(const PlayOptions& options) {
   if (options.rewarded != "complete" && options.rewarded != "close")
     throw std::invalid_argument("--rewarded must be complete or close");
@@ -70,6 +102,7 @@ int Play(const PlayOptions& options) {
   auto folder = options.folder.Resolve();
   engine.prefs().Open(folder);
   if (options.fresh) engine.prefs().DeleteAll();
+  const sim::Simulation simulation = sim::Install(engine);
 
   scenes::Playthrough playthrough(runner, request);
   if (request.chapters.empty()) request.chapters = scenes::Playthrough::DefaultChapters(engine.prefs());
@@ -83,6 +116,7 @@ int Play(const PlayOptions& options) {
       playthrough.Run([&](const scenes::Autopilot& pilot) { PrintProgress(pilot, engine.time().time()); });
   std::chrono::duration<double> wall = std::chrono::steady_clock::now() - started;
   PrintSummary(summary, wall.count());
+  PrintDeviceSummary(simulation);
   return summary.succeeded() ? 0 : 1;
 }
 
