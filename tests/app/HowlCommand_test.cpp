@@ -94,11 +94,20 @@ TEST_F(HowlCommand, ReadingCommandsCreateNoStore) {
   EXPECT_FALSE(std::filesystem::exists(dir_));
 }
 
-TEST_F(HowlCommand, PlayStartsTheSplashSceneAndExitsCleanly) {
-  Result r = Howl("play --seconds 2 --data-dir '" + dir_.string() + "'");
-  EXPECT_EQ(r.exitCode, 0);
-  EXPECT_NE(r.out.find("scene 0 \"Splash\", 120 frames"), std::string::npos) << r.out;
+TEST_F(HowlCommand, PlayPlaysTheAskedChaptersAndKeepsTheProgress) {
+  std::string store = " --open-world 0 --data-dir '" + dir_.string() + "'";
+  Result first = Howl("play --fresh --chapters 1-2" + store);
+  EXPECT_EQ(first.exitCode, 0) << first.out;
+  EXPECT_NE(first.out.find("chapters won   2 of 2 asked"), std::string::npos) << first.out;
   EXPECT_TRUE(std::filesystem::exists(dir_ / "prefs.sqlite"));
+  Result locked = Howl("play --chapters 5-5" + store);
+  EXPECT_EQ(locked.exitCode, 1);
+  EXPECT_NE(locked.out.find("chapter 5 is locked: chapters 1 to 3 are open"), std::string::npos)
+      << locked.out;
+  EXPECT_EQ(Howl("play --chapters 9-12" + store).exitCode, 2);
+  Result next = Howl("play --chapters 3-3 --lose 3" + store);
+  EXPECT_EQ(next.exitCode, 0) << next.out;
+  EXPECT_NE(next.out.find("lost (as asked)"), std::string::npos) << next.out;
 }
 
 }  // namespace
