@@ -6,7 +6,7 @@
 namespace scenes {
 
 namespace {
-constexpr double kStrikeSeconds = 0.1;  // the attack body is out for a few physics steps
+constexpr float kStrikeSeconds = 0.1f;  // the attack body is out for a few physics steps
 }
 
 void EnemyAnimal::Start() {
@@ -33,6 +33,7 @@ void EnemyAnimal::Update(float deltaTime) {
   bool inReach = wolf && wolf->isActiveAndEnabled() &&
                  engine::Vector3::Distance(wolf->transform().position(), transform().position()) <= reach;
   if (chase && chase->enabled() == inReach) chase->SetEnabled(!inReach);
+  if (strikeLeft_ > 0 && (strikeLeft_ -= deltaTime) <= 0 && attackBody) attackBody->SetActive(false);
   cooldown_ -= deltaTime;
   if (!inReach || cooldown_ > 0) return;
   cooldown_ = attackInterval;
@@ -44,9 +45,7 @@ void EnemyAnimal::Strike() {
   engine::GameObject* body = attackBody.get();
   if (!body) return;
   body->SetActive(true);
-  Invoke(kStrikeSeconds, [this] {
-    if (attackBody) attackBody->SetActive(false);
-  });
+  strikeLeft_ = kStrikeSeconds;
 }
 
 }  // namespace scenes

@@ -40,6 +40,7 @@ class EnemyAnimal final : public engine::Component {
   void Strike();
 
   float cooldown_ = 0;
+  float strikeLeft_ = 0;  // the attack body is out this much longer
   bool dead_ = false;
 };
 
