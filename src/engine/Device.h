@@ -38,7 +38,12 @@ class Device {
   [[nodiscard]] const std::string& deviceModel() const { return deviceModel_; }
   void SetDeviceModel(std::string m) { deviceModel_ = std::move(m); }
 
-  // Screen.
+  // Screen. The sleep timeout: seconds without input before the screen dims, or one of the two
+  // special values.
+  static constexpr int kNeverSleep = -1;
+  static constexpr int kSystemSetting = -2;
+  [[nodiscard]] int sleepTimeout() const { return sleepTimeout_; }
+  void SetSleepTimeout(int timeout) { sleepTimeout_ = timeout; }
   [[nodiscard]] ScreenOrientation orientation() const { return orientation_; }
   void SetOrientation(ScreenOrientation o) { orientation_ = o; }
   [[nodiscard]] int width() const { return width_; }
@@ -76,6 +81,7 @@ class Device {
   float batteryLevel_ = 1.0f;
   BatteryStatus batteryStatus_ = BatteryStatus::Discharging;
   std::string deviceModel_ = "Simulated Phone";
+  int sleepTimeout_ = kSystemSetting;
   ScreenOrientation orientation_ = ScreenOrientation::LandscapeLeft;
   int width_ = 2400, height_ = 1080;
   std::vector<std::string> qualityNames_{"Very Low", "Low", "Medium", "High", "Very High", "Ultra"};

@@ -9,6 +9,7 @@
 #include "platform/AdMob.h"
 #include "platform/AppsFlyer.h"
 #include "platform/ByteBrew.h"
+#include "platform/Consent.h"
 #include "platform/Firebase.h"
 #include "platform/Max.h"
 #include "platform/NativeAds.h"
@@ -57,6 +58,8 @@ class Services final : public engine::ServiceRegistry {
   void SetNotifications(std::unique_ptr<LocalNotifications> s) { notifications_ = std::move(s); }
   [[nodiscard]] Android* android() const { return android_.get(); }
   void SetAndroid(std::unique_ptr<Android> s) { android_ = std::move(s); }
+  [[nodiscard]] ConsentInformation* consent() const { return consent_.get(); }
+  void SetConsent(std::unique_ptr<ConsentInformation> s) { consent_ = std::move(s); }
 
  private:
   const engine::Clock& clock_;
@@ -73,6 +76,7 @@ class Services final : public engine::ServiceRegistry {
   std::unique_ptr<PlayUpdate> playUpdate_;
   std::unique_ptr<LocalNotifications> notifications_;
   std::unique_ptr<Android> android_;
+  std::unique_ptr<ConsentInformation> consent_;
 };
 
 }  // namespace platform

@@ -35,6 +35,7 @@ Simulation Install(engine::Engine& engine, SimProfile profile) {
   s.playUpdate = Put<SimPlayUpdate>(services, &platform::Services::SetPlayUpdate, engine);
   s.notifications = Put<SimNotifications>(services, &platform::Services::SetNotifications, engine);
   s.android = Put<SimAndroid>(services, &platform::Services::SetAndroid, engine);
+  s.consent = Put<SimConsent>(services, &platform::Services::SetConsent, engine);
   return s;
 }
 

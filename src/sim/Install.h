@@ -7,6 +7,7 @@
 #include "sim/SimAndroid.h"
 #include "sim/SimAppsFlyer.h"
 #include "sim/SimByteBrew.h"
+#include "sim/SimConsent.h"
 #include "sim/SimFirebase.h"
 #include "sim/SimMax.h"
 #include "sim/SimNativeAds.h"
@@ -38,6 +39,7 @@ struct Simulation {
   SimPlayUpdate* playUpdate = nullptr;
   SimNotifications* notifications = nullptr;
   SimAndroid* android = nullptr;
+  SimConsent* consent = nullptr;
 };
 
 // Fills the engine's service registry with a simulation of every service this layer has.

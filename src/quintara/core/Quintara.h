@@ -14,6 +14,7 @@
 #include "engine/Ref.h"
 #include "engine/Routine.h"
 #include "engine/SceneManager.h"
+#include "platform/Consent.h"
 #include "platform/Firebase.h"
 #include "platform/PlayStore.h"
 #include "quintara/remote/AnalyticsTypes.h"
@@ -193,6 +194,58 @@ class Quintara : public engine::Component {
   void pauseOpenAdsTemporarily();
   void enableOpenAdsWhichWereTemporarilyPaused();
 
+  // Start-up (quintara/launch): the start step's `initQuintara`, the network-independent set-up,
+  // consent with its fail-safe, the release of the held main menu and what follows it.
+  void initQuintara(int AdmobBannerPosition, int bannerPosition, bool isDefaultBannerAdaptive);
+  void initAdsSDKs();
+  void setSDKInitCallback(std::function<void()> callback) { SDKInitSuccessCallback = std::move(callback); }
+  void StartFirebaseInitializations() { StartFirebaseInitialization = true; }
+  void startConsenting();
+  void OnConsentInfoUpdated(const std::optional<platform::FormError>& error);
+  void OnConsentFormCompleted(const std::optional<platform::FormError>& error);
+  void setMainmenuScene(std::string_view place);
+  void EnableByteBrewAndAppsFlyer();
+  void handleBannersAfterAdSDKsInit();
+  void OnSceneLoaded(const engine::Scene& scene);
+
+  // The display API (quintara/display). Positions are the networks' own values.
+  void ShowBanner(Placeholders BannerAdPlaceholderName, std::string subPlaceholder, AdSize AdmobAdsize,
+                  int AdmobAdPosition, int bannerPosition, bool isBannerExpandable);
+  void showBigBanner(Placeholders BannerAdPlaceholderName, std::string subPlaceholder, int AdmobAdPosition,
+                     int bannerPosition);
+  // True when an interstitial show was started; `interAdClosed` then runs after it closes.
+  bool ShowInterestitial(Placeholders placeHolderName, std::string subPlaceholder,
+                         std::function<void()> interAdClosed);
+  void showRewardedVideoAds(Placeholders placeHolderName, std::string subPlaceholder,
+                            std::function<void()> rewardedAdCompleted, std::function<void()> rewardedFailedCallback);
+  void showRVInter(Placeholders placeHolderName, std::string subPlaceholder, std::function<void()> rewardedAdCompleted,
+                   std::function<void()> rewardedFailedCallback);
+  void hideBanner();
+  void hideBigBanner();
+  [[nodiscard]] bool isRewardedVideoAvailable(Placeholders placeHolderName, bool loadIfMissing);
+  [[nodiscard]] bool isInterestitialAvailable(Placeholders placeHolderName, bool loadIfMissing);
+  [[nodiscard]] bool isRewardedInterestitialAvailble();
+  void enabelRVInterAds();
+  void setAdBreakCallBack(std::function<void()> YourAdBreakFuntion, bool runOnlyOnce);
+  void stopAdBreakLogic();
+  void _ShowAndroidToastMessage(std::string_view text);
+  [[nodiscard]] bool checkForInternetOnly();
+  bool checkForNoInternetDialog();
+  void disableNoInternetDialog();
+  void logEvent(const std::string& eventName);
+  void logEventWithStringValueParameter(const std::string& eventName, const std::string& parameterName,
+                                        const std::string& value);
+  void logEventWithIntValueParameter(const std::string& eventName, const std::string& parameterName, int value);
+  void logLevelProgression(LevelStatus status, LevelType type, int levelNumber, LevelFailReason reason);
+  void logPowerUpUsage(PowerUpNames standardName, const std::string& gameName);
+  [[nodiscard]] std::int64_t getRemoteLong(std::string_view key, std::int64_t defaultValue);
+  [[nodiscard]] bool getRemoteValuebool(std::string_view key, bool defaultValue);
+  [[nodiscard]] double getValueDouble(std::string_view key, double defaultValue);
+  [[nodiscard]] std::string getValueString(std::string_view key, std::string_view defaultValue);
+
+  // Focus (quintara/focus): whether return-to-app open ads are switched on in the document.
+  [[nodiscard]] bool getShowMultipleOpenAds();
+
   // Fields, in declaration order (see the accessors above for the game's view).
   std::string sdkVersion = "Quintara_5.2.6";
   std::string SplashSceneName;
@@ -293,6 +346,15 @@ class Quintara : public engine::Component {
   /// Called once when the SDK object first wakes: stores this facade as the instance unless one is
   /// stored already (a second facade is left alone).
   void Awake() override;
+  /// Called before the facade's first frame: the start step (holds the main menu, reads the
+  /// shipped document, resets the start values, runs `initQuintara`, starts the start-up routine).
+  void Start() override;
+  /// Every frame: starts remote configuration, opens a requested review, applies paid revenue.
+  void Update(float deltaTime) override;
+  /// Called when the SDK object is disabled: stops following scene loads.
+  void OnDisable() override;
+  /// Called when the app gains (true) or loses focus: the return-to-app ad decision.
+  void OnApplicationFocus(bool focus) override;
 
  private:
   engine::Routine FirebaseBackupTimer();
@@ -301,6 +363,14 @@ class Quintara : public engine::Component {
   engine::Routine StartFlexibleUpdate();
   engine::Routine CompleteFlexibleUpdate();
   engine::Routine OpenAdsReEnableWait();
+  engine::Routine StartUpRoutine();
+  engine::Routine ConsentFailSafe();
+  engine::Routine AwaitConsentInfo(platform::PendingPtr<platform::ConsentAnswer> answer);
+  engine::Routine AwaitConsentForm(platform::PendingPtr<platform::ConsentAnswer> answer);
+  engine::Routine AdBreakRoutine(bool runOnlyOnce);
+  engine::Routine OnResumeOpenAds();
+  bool followSceneLoads_ = false;
+  bool sceneLoadedListenerAdded_ = false;
   static engine::Ref<Quintara> _Instance;
 };
 
