@@ -117,6 +117,9 @@ void QualityAdjuster::Awake() {
   }
   _Instance = this;
   engine().world().DontDestroyOnLoad(gameObject());
+  // Read here too, so an adjustment that comes before the first frame halves the real screen.
+  width = engine().device().width();
+  height = engine().device().height();
   engine::Ref<QualityAdjuster> self(this);
   Switches().AdjustQualitySettings = [self](const std::string& caller) {
     if (QualityAdjuster* a = self.get()) a->AdjustQualitySettings(caller);

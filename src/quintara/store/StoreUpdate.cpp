@@ -18,6 +18,7 @@ void Quintara::startCheckingForAnUpdate() {
     }
     if (engine().application().platform() != engine::RuntimePlatform::Android) return;
     if (FirebaseManager::Instance().isQualityPoor()) return;
+    if (appUpdateManager) return;  // the flow runs once per run
     auto* services = dynamic_cast<platform::Services*>(engine().services());
     platform::PlayUpdate* store = services ? services->playUpdate() : nullptr;
     if (!store) {

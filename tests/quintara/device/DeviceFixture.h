@@ -25,6 +25,14 @@ class DeviceTest : public SdkTest {
     quintara::Notifications::ResetRun();
   }
 
+  // The facade without its start step and per-frame step (the launch), so a test sees only the
+  // services it drives; its routines still run.
+  quintara::Quintara& BareFacade(engine::GameObject& object) {
+    auto& q = object.AddComponent<quintara::Quintara>();
+    q.SetEnabled(false);
+    return q;
+  }
+  quintara::Quintara& BareFacade() { return BareFacade(Make("Quintara")); }
   // Analytics ready to send, without a fetch applying remote switches.
   void AnalyticsReady() { fm()._FirebaseOkToUse = true; }
   // Names of the analytics events sent so far, in order.
@@ -35,7 +43,7 @@ class DeviceTest : public SdkTest {
   }
 };
 
-// Runs the facade's per-frame hand-over of the store review, as the facade's own step does.
+// Stands in for the bare facade's per-frame step: the hand-over of the store review.
 class FacadeFrame : public engine::Component {
  protected:
   void Update(float) override {

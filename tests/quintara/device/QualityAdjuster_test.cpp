@@ -345,7 +345,7 @@ TEST_F(QualityTest, OneAdjusterPerRunAndItsHookGoesWithIt) {
 // End to end: a remote document switches the adjuster on with the poor-device cut-off, and the
 // first adjustment on a device with 400 MB free stops the SDK's analytics and its rating entry.
 TEST_F(QualityTest, APoorDeviceWithTheCutOffStopsTheSdkWork) {
-  quintara::Quintara& q = MakeFacade();
+  quintara::Quintara& q = BareFacade();
   reader().getfromFile();
   q.ResetStartValues();
   QualityAdjuster& a = Make("Adjuster").AddComponent<QualityAdjuster>();

@@ -38,7 +38,7 @@ class RatingTest : public DeviceTest {
 
   RatingTest() {
     engine::GameObject& sdk = Make("Quintara");
-    facade = &sdk.AddComponent<quintara::Quintara>();
+    facade = &BareFacade(sdk);
     review = &sdk.AddComponent<quintara::GooglePlayReviewManager>();
     sdk.AddComponent<FacadeFrame>();
     dialog = &Make("RateUsDialog");

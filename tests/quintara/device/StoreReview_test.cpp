@@ -21,7 +21,7 @@ class StoreReview : public DeviceTest {
  protected:
   StoreReview() {
     engine::GameObject& sdk = Make("Quintara");
-    facade = &sdk.AddComponent<quintara::Quintara>();
+    facade = &BareFacade(sdk);
     review = &sdk.AddComponent<GooglePlayReviewManager>();
     AnalyticsReady();
     fm().managerSwitches.EnableInAppReview = true;

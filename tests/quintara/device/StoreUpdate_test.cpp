@@ -10,7 +10,7 @@ namespace {
 
 class StoreUpdate : public DeviceTest {
  protected:
-  StoreUpdate() : facade(MakeFacade()) {}
+  StoreUpdate() : facade(BareFacade()) {}
   quintara::Quintara& facade;
 };
 
@@ -27,6 +27,8 @@ TEST_F(StoreUpdate, AnAcceptedUpdateDownloadsWithOpenAdsPausedAndRestartsTheApp)
   sim.playUpdate->OfferUpdate(5, 3);
   facade.startCheckingForAnUpdate();
   ASSERT_NE(facade.appUpdateManager, nullptr);
+  facade.startCheckingForAnUpdate();  // once per run
+  EXPECT_EQ(sim.playUpdate->state().managersCreated, 1);
   runner().Advance(0.5);
   EXPECT_TRUE(
       log().Contains("Quintara: App Update Check is Successful.Starting Update Logic with Staneless Days: 5 "

@@ -50,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(Orientations, TrackingPrePrompt,
                                          LayoutCase{O::LandscapeRight, false, true}));
 
 TEST_F(TrackingPrePrompt, PassesTheAnswerToTheFacade) {
-  auto& q = MakeFacade();
+  auto& q = BareFacade();
   auto& att = Make("ATT").AddComponent<quintara::ATTDialog>();
   att.OKClicked();
   EXPECT_TRUE(log().Contains("Quintara: Showing ATT Dialog."));
