@@ -3,6 +3,7 @@
 #include <string>
 
 #include "../SdkFixture.h"
+#include "quintara/formats/InterestitialsManager.h"
 #include "quintara/notifications/DailyNotification.h"
 #include "quintara/notifications/Notifications.h"
 #include "quintara/quality/QualityAdjuster.h"
@@ -20,6 +21,7 @@ class DeviceTest : public SdkTest {
   }
   static void ResetDevice() {
     quintara::QualityAdjuster::ResetInstance();
+    quintara::InterestitialsManager::ResetInstance();
     quintara::GooglePlayReviewManager::ResetInstance();
     quintara::DailyNotification::ResetRun();
     quintara::Notifications::ResetRun();

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "DeviceFixture.h"
+#include "quintara/formats/InterestitialsManager.h"
 
 using quintara::DeviceQualityLevel;
 using quintara::QualityAdjuster;
@@ -343,7 +344,8 @@ TEST_F(QualityTest, OneAdjusterPerRunAndItsHookGoesWithIt) {
 }
 
 // End to end: a remote document switches the adjuster on with the poor-device cut-off, and the
-// first adjustment on a device with 400 MB free stops the SDK's analytics and its rating entry.
+// first adjustment on a device with 400 MB free stops the SDK's analytics, its rating entry, its
+// update check and its ad loads.
 TEST_F(QualityTest, APoorDeviceWithTheCutOffStopsTheSdkWork) {
   quintara::Quintara& q = BareFacade();
   reader().getfromFile();
@@ -353,6 +355,7 @@ TEST_F(QualityTest, APoorDeviceWithTheCutOffStopsTheSdkWork) {
   nlohmann::json config = {
       {"EnableQualityAdjuster", true}, {"DisableSDKOnLowMemory", true}, {"SDKEnableInAppReview", true}};
   nlohmann::json doc = {{"Configs", {{"Config", config}}},
+                        {"Default", {{"Inter", {{"Enabled", true}, {"Network", 2}}}}},
                         {"Comment", "served to the quality adjuster test"}};
   sim.remoteConfig->SetServerValue("AdsConfig", doc.dump());
   fm().InitializeFirebase(false);
@@ -369,10 +372,17 @@ TEST_F(QualityTest, APoorDeviceWithTheCutOffStopsTheSdkWork) {
   EXPECT_FALSE(q.ShowRateUsDialog(q.UserReviewLevelNo));
   q.startCheckingForAnUpdate();
   EXPECT_EQ(sim.playUpdate->state().managersCreated, 0);
+  q.AdmobInterID = "admob-inter";
+  auto& inters = Make("Inters").AddComponent<quintara::InterestitialsManager>();
+  inters.loadInterestitials();
+  runner().Advance(2);
+  EXPECT_EQ(sim.adMob->loadRequests("admob-inter"), 0);
 
   fm().DisableSDKOnLowMemory = false;
   fm().logEvent("MenuOpened");
   EXPECT_EQ(Firebase("MenuOpened").size(), 1u);
+  inters.loadInterestitials();
+  EXPECT_EQ(sim.adMob->loadRequests("admob-inter"), 1);
 }
 
 }  // namespace
