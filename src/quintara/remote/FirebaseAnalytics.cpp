@@ -3,6 +3,7 @@
 
 #include "engine/Engine.h"
 #include "platform/Services.h"
+#include "quintara/attribution/Quintara_AppsFlyer.h"
 #include "quintara/core/Quintara.h"
 #include "quintara/core/Text.h"
 #include "quintara/remote/ByteBrewHelper.h"
@@ -180,7 +181,7 @@ void FirebaseManager::logLevelProgression(LevelStatus status, LevelType type, in
     currentLevelNumber = number;
     currentLevelStatus = ToString(status);
     currentLevelType = ToString(type);
-    // Attribution's level event joins here once attribution reporting exists.
+    Quintara_AppsFlyer::Instance().logAppsFlyerLevelAchieved(status, type, number);
     if (ByteBrewHelper* bb = ByteBrewHelper::Instance())
       bb->logLevelProgression(status, type, number, reason);
     if (!Ready("Firebase has issues cannot log Event, Cannot Log Progression Event to Firebase.")) return;
