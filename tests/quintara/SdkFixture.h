@@ -42,6 +42,7 @@ class SdkTest : public testing_support::EngineTest {
   // The SDK object of the splash scene with its facade.
   quintara::Quintara& MakeFacade() {
     auto& q = Make("Quintara").AddComponent<quintara::Quintara>();
+    q.runEngineHooks = false;  // the start-up sequence is not under test here
     return q;
   }
   quintara::FirebaseManager& fm() { return quintara::FirebaseManager::Instance(); }

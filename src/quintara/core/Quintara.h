@@ -341,6 +341,9 @@ class Quintara : public engine::Component {
   std::atomic<bool> logLTV{false};
   std::string thresholdEventName;
   std::vector<AdData> adDataList;
+  // The facade's own engine hooks (start step, per-frame step, focus handling) run only while this
+  // is on; tests that drive single operations of an already started facade switch it off.
+  bool runEngineHooks = true;
 
  protected:
   /// Called once when the SDK object first wakes: stores this facade as the instance unless one is

@@ -21,6 +21,7 @@ std::shared_ptr<const Placeholder> OpenAdsRecord() {
 }  // namespace
 
 void Quintara::OnApplicationFocus(bool focus) {
+  if (!runEngineHooks) return;
   try {
     if (FocusCounter <= 0) {
       FocusCounter = 1;

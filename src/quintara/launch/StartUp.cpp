@@ -24,6 +24,7 @@ platform::Services* ServicesOf(engine::Engine& e) {
 }  // namespace
 
 void Quintara::Start() {
+  if (!runEngineHooks) return;
   try {
     engine().device().SetSleepTimeout(engine::Device::kNeverSleep);
     if (SceneSwitchasyncOperation) {
@@ -187,6 +188,7 @@ engine::Routine Quintara::ConsentFailSafe() {
 }
 
 void Quintara::Update(float) {
+  if (!runEngineHooks) return;
   if (StartFirebaseInitialization.exchange(false)) {
     try {
       FirebaseManager::Instance().InitializeFirebase(false);

@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include "../formats/FormatsFixture.h"
+#include "quintara/display/GameplayAdBinding.h"
+
+using quintara::Placeholders;
+using quintara_testing::FormatsTest;
+
+namespace {
+
+constexpr const char* kBannersOnAdmob =
+    R"({"Default":{"Inter":{"Enabled":true,"Network":2},"RV":{"Enabled":true,"Network":2}},)"
+    R"("BannerAds":{"SimpleBanner":{"Enabled":true,"Network":2},"MedRect":{"Enabled":true,"Network":2}},)"
+    R"("SkipLevel":{"RV":{"Enabled":true,"Network":2}},"RVInters":{"RVInter":{"Enabled":true,"Network":1}}})";
+
+// A started facade with every format manager; the document serves everything from AdMob.
+class DisplayApi : public FormatsTest {
+ protected:
+  void SetUp() override {
+    FormatsTest::SetUp();
+    q->SDKInitCallSent = true;
+    Document(kBannersOnAdmob);
+    Manager<quintara::InterestitialsManager>();
+    Manager<quintara::RVManager>();
+    Manager<quintara::AdmobBanners>();
+    Manager<quintara::MaxBanners>();
+  }
+  void Offline() {
+    engine().application().SetInternetReachability(engine::NetworkReachability::NotReachable);
+  }
+  void NoInternetDialogOn() {
+    auto& dialog = Make("NoInternetDialog");
+    dialog.SetActive(false);
+    q->NoInternetDialog = &dialog;
+    q->setEnableNoInternetCheck(true);
+  }
+  std::vector<std::string> Toasts() const {
+    std::vector<std::string> out;
+    for (const auto& t : sim.android->toasts()) out.push_back(t.text);
+    return out;
+  }
+};
+
+TEST_F(DisplayApi, TheIntervalMustBeExceededNotJustReached) {
+  auto& inters = *quintara::InterestitialsManager::Instance();
+  inters.loadInterestitials();
+  runner().Advance(1);
+  q->adTimerInter = 30;
+  const auto now = engine().clock().UtcNow();
+  q->lastAdShownTime = now - std::chrono::seconds(30);
+  EXPECT_FALSE(q->ShowInterestitial(Placeholders::Default, "Default", nullptr));
+  EXPECT_TRUE(log().Contains("LastAdShow Time: 30/30 So Returning: False")) << LogText();
+  q->lastAdShownTime = now - std::chrono::milliseconds(30500);
+  EXPECT_TRUE(q->ShowInterestitial(Placeholders::Default, "Default", nullptr));
+  EXPECT_EQ(q->Placeholder_Inter, Placeholders::Default);
+  EXPECT_TRUE(log().Contains("Quintara: Trying to show ad for Default"));
+}
+
+TEST_F(DisplayApi, BannerRequestIsHeldBackUntilAttributionWhileTheMrecIsReportedAtOnce) {
+  q->SDKsessionNumber = 2;
+  q->ShowBanner(Placeholders::Menu, "Top", quintara::Quintara::kAdmobStandardBanner, 0, 1, false);
+  q->showBigBanner(Placeholders::Shop, "Corner", 5, 8);
+  ASSERT_EQ(q->adDataList.size(), 1u);
+  EXPECT_EQ(q->adDataList[0].adStatus, quintara::AdStatus::ShowAdRequested);
+  EXPECT_EQ(q->adDataList[0].AdFormat, quintara::AdFormats::Banner);
+  EXPECT_EQ(q->adDataList[0].network, "Admob");
+  auto requests = Firebase("ShowAdRequested");
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].Text("AdFormat"), "MedRect");
+  EXPECT_EQ(requests[0].Text("Placeholder"), "Shop");
+
+  // Once attribution runs, a banner request is reported at once too.
+  StartAttribution();
+  ASSERT_TRUE(
+      RunFor([] { return quintara::Quintara_AppsFlyer::Instance().isAppsFlyerInitialized.load(); }, 5));
+  q->ShowBanner(Placeholders::Menu, "Top", quintara::Quintara::kAdmobStandardBanner, 0, 1, false);
+  EXPECT_EQ(q->adDataList.size(), 1u);
+  EXPECT_EQ(Firebase("ShowAdRequested").size(), 2u);
+}
+
+TEST_F(DisplayApi, WithoutInternetTheBannerKeepsItsPlacementAndTheVideoStoresItsOwn) {
+  Offline();
+  q->ShowBanner(Placeholders::Menu, "Top", quintara::Quintara::kAdmobStandardBanner, 0, 1, false);
+  EXPECT_TRUE(log().Contains("Quintara: No Internet to Show Banner Ads"));
+  EXPECT_EQ(q->Placeholder_Banner, Placeholders::Default);
+  q->showRewardedVideoAds(Placeholders::Reward, "Coins", nullptr, nullptr);
+  EXPECT_EQ(q->Placeholder_RV, Placeholders::Reward);
+  EXPECT_EQ(q->RV_subPlaceholder, "Coins");
+  // The dialog is off: the request goes on, finds nothing and the player sees the toast.
+  EXPECT_EQ(Toasts(),
+            std::vector<std::string>{"Rewarded Videos are Not Available. Check your internet connection."});
+}
+
+TEST_F(DisplayApi, RewardedInterstitialOnMaxFallsBackToARewardedVideo) {
+  auto& rv = *quintara::RVManager::Instance();
+  rv.loadRewardedVideoAds();
+  runner().Advance(1);
+  int rewards = 0;
+  q->showRVInter(
+      Placeholders::SkipLevel, "Skip", [&] { ++rewards; }, nullptr);
+  EXPECT_EQ(q->Placeholder_RV, Placeholders::SkipLevel) << LogText();
+  EXPECT_EQ(q->RV_subPlaceholder, "Skip");
+  EXPECT_EQ(q->Placeholder_RVInter, Placeholders::SkipLevel);
+  runner().Advance(7);
+  EXPECT_EQ(rewards, 1) << LogText();
+  EXPECT_EQ(Count("AdPaid", "Admob"), 1);
+}
+
+TEST_F(DisplayApi, GameplayVideoWithoutInternetShowsTheDialogNoToastAndNoReward) {
+  Offline();
+  NoInternetDialogOn();
+  int rewards = 0;
+  quintara::GameplayAdBinding::ShowRewardedVideo([&] { ++rewards; });
+  runner().Advance(10);
+  EXPECT_TRUE(q->NoInternetDialog->activeSelf());
+  EXPECT_FLOAT_EQ(engine().time().timeScale(), 0.1f);
+  EXPECT_TRUE(Toasts().empty());
+  EXPECT_EQ(rewards, 0);
+  EXPECT_EQ(Firebase("NoInternetConnection").size(), 1u);
+  quintara::GameplayAdBinding::ShowInterstitial();
+  EXPECT_TRUE(log().Contains("Quintara: No Internet to Show Inter Ads"));
+  EXPECT_EQ(Firebase("NoInternetConnection").size(), 1u);  // once per run
+}
+
+TEST_F(DisplayApi, EveryGameRequestUsesTheDefaultPlacement) {
+  Document(
+      R"({"Default":{"Inter":{"Enabled":false,"Network":2}},"Revive":{"Inter":{"Enabled":true,"Network":2}}})");
+  quintara::InterestitialsManager::Instance()->loadInterestitials();
+  runner().Advance(1);
+  quintara::GameplayAdBinding::ShowInterstitial();
+  runner().Advance(7);
+  EXPECT_EQ(sim.adMob->shows(), 0);
+  EXPECT_EQ(q->Placeholder_Inter, Placeholders::Default);
+  quintara::GameplayAdBinding::ShowRectBanner(5, 8);
+  EXPECT_EQ(q->Placeholder_BigBanner, Placeholders::Default);
+  EXPECT_EQ(q->Bigbanner_subPlaceholder, "Default");
+}
+
+TEST_F(DisplayApi, HidingWhatIsNotShownIsHarmless) {
+  q->hideBanner();
+  q->hideBigBanner();
+  EXPECT_FALSE(q->bannerBeingShown);
+  EXPECT_FALSE(q->BigbannerBeingShown);
+  EXPECT_FALSE(engine().application().quitRequested());
+}
+
+TEST_F(DisplayApi, ShowCallsBeforeTheStartStepQuitTheApp) {
+  q->AdsSDKInitialized = false;
+  q->SDKInitCallSent = false;
+  EXPECT_FALSE(q->ShowInterestitial(Placeholders::Default, "Default", nullptr));
+  EXPECT_TRUE(log().Contains("!!!!SDK is not Initialized. Make sure you have called init funtion.!!!"));
+  EXPECT_TRUE(engine().application().quitRequested());
+}
+
+TEST_F(DisplayApi, AdBreakRunsEveryPeriodUntilStoppedAndNeverWhenSwitchedOff) {
+  int breaks = 0;
+  q->EnableAdBreak = false;
+  q->setAdBreakCallBack([&] { ++breaks; }, false);
+  runner().Advance(200);
+  EXPECT_EQ(breaks, 0);
+  EXPECT_TRUE(log().Contains("AdBreak is Disabled..Make sure it is enabled."));
+
+  q->EnableAdBreak = true;
+  q->AdBreakTimer = 60;
+  q->setAdBreakCallBack([&] { ++breaks; }, false);
+  runner().Advance(181);
+  EXPECT_EQ(breaks, 3);
+  q->stopAdBreakLogic();
+  runner().Advance(120);
+  EXPECT_EQ(breaks, 3);
+
+  q->setAdBreakCallBack([&] { ++breaks; }, true);
+  runner().Advance(130);
+  EXPECT_EQ(breaks, 4);
+  EXPECT_TRUE(log().Contains("AdBreak Set to Run Only Once."));
+}
+
+TEST_F(DisplayApi, PassThroughsReachAnalyticsAndRemoteValues) {
+  q->logEventWithIntValueParameter("Bought", "Coins", 40);
+  auto events = Firebase("Bought");
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].Text("Coins"), "40");
+  sim.remoteConfig->SetServerValue("interAdDelay_Wolf", "45");
+  EXPECT_DOUBLE_EQ(q->getValueDouble("missing_key", 2.5), 2.5);
+  EXPECT_EQ(q->getValueString("missing_key", "x"), "x");
+}
+
+}  // namespace
