@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include "../launch/LaunchFixture.h"
+
+using quintara::Placeholders;
+using quintara_testing::LaunchTest;
+
+namespace {
+
+class FocusHandling : public LaunchTest {
+ protected:
+  // Launched into the menu of session 2: the launch ad has shown, the next app-open ad is
+  // preloaded, and the pause of the start-up's store check has been lifted. The launch's own focus
+  // change is taken as seen.
+  void LaunchIntoMenu() {
+    Launch(1);
+    ASSERT_TRUE(RunUntilMenu(30)) << LogText();
+    SettleAfterLaunch();
+  }
+  void SettleAfterLaunch() {
+    ASSERT_TRUE(runner().RunUntil([this] { return !q->pauseOpenAds; }, 30));
+    runner().Advance(1);
+    q->FocusCounter = 1;
+  }
+  void LeaveAndReturn(double awaySeconds = 1) {
+    engine().application().SetFocus(false);
+    runner().Advance(awaySeconds);
+    engine().application().SetFocus(true);
+    runner().Frames(2);
+  }
+};
+
+TEST_F(FocusHandling, TheFirstFocusChangeOfTheRunIsIgnored) {
+  Launch();
+  ASSERT_TRUE(RunUntilMenu(20));
+  engine().application().SetFocus(false);
+  EXPECT_EQ(q->FocusCounter, 1);
+  EXPECT_FALSE(q->AppWentToBackGroundTime.has_value());
+  EXPECT_FALSE(log().Contains("The App is in Bckground"));
+  engine().application().SetFocus(true);
+  EXPECT_TRUE(log().Contains("Quintara: The App is No Longer in Bckground"));
+}
+
+TEST_F(FocusHandling, AReturnWithinFifteenSecondsOfAnInterstitialShowsNoOpenAdALaterOneDoes) {
+  LaunchIntoMenu();
+  const int openAdsBefore = sim.adMob->shows();
+  ASSERT_TRUE(q->ShowInterestitial(Placeholders::Default, "Default", nullptr)) << LogText();
+  engine().application().SetFocus(false);
+  runner().Advance(6);  // the interstitial closes after 5 s
+  engine().application().SetFocus(true);
+  runner().Advance(1);
+  EXPECT_TRUE(log().Contains("Cannot Show Open Ads because they are Temporarily Disabled."));
+  EXPECT_EQ(sim.adMob->shows(), openAdsBefore);
+  EXPECT_TRUE(q->pauseOpenAds);
+
+  runner().Advance(35);
+  EXPECT_FALSE(q->pauseOpenAds);
+  LeaveAndReturn();
+  EXPECT_EQ(sim.adMob->shows(), openAdsBefore + 1) << LogText();
+  EXPECT_EQ(q->Placeholder_OpenAd, Placeholders::Revive);
+}
+
+struct ResumeCase {
+  const char* name;
+  int openAdNetwork;
+  int interOnMax;  // interstitials shown on MAX after the return
+  const char* logged;
+};
+
+class InterstitialOnResume : public FocusHandling, public ::testing::WithParamInterface<ResumeCase> {};
+
+// `ShowInterestitialOnResume` counts only with AdMob open ads; with MAX an open ad is checked a
+// second after the return instead.
+TEST_P(InterstitialOnResume, AskedUnderReviveOnlyWithAdmobOpenAds) {
+  const ResumeCase& c = GetParam();
+  Document(std::string(R"({"Revive":{"Inter":{"Enabled":true,"Network":1}},)") +
+           R"("OpenAds":{"OpenAd":{"Network":)" + std::to_string(c.openAdNetwork) +
+           R"(,"ShowOnResume":true,"ShowInterestitialOnResume":true}}})");
+  Launch();
+  ASSERT_TRUE(RunUntilMenu(20));
+  SettleAfterLaunch();
+  q->lastAdShownTime = engine().clock().UtcNow() - std::chrono::minutes(1);
+  LeaveAndReturn();
+  runner().Advance(1.5);
+  EXPECT_TRUE(log().Contains(c.logged)) << LogText();
+  EXPECT_EQ(sim.max->shows("max-inter"), c.interOnMax);
+  if (c.interOnMax > 0) {
+    EXPECT_EQ(q->Placeholder_Inter, Placeholders::Revive);
+    EXPECT_EQ(q->Inter_subPlaceholder, "OnResume");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, InterstitialOnResume,
+                         ::testing::Values(ResumeCase{"AdmobOpenAds", 2, 1,
+                                                      "Trying to Show Inter Ads onResume."},
+                                           ResumeCase{"MaxOpenAds", 1, 0, "OpenAds on State Changed"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FocusHandling, AReturnFromABannerClickShowsNoOpenAdAndClearsTheClick) {
+  LaunchIntoMenu();
+  const int openAdsBefore = sim.adMob->shows();
+  q->isBannerClicked = true;
+  LeaveAndReturn();
+  EXPECT_FALSE(q->isBannerClicked) << LogText();
+  EXPECT_TRUE(q->pauseOpenAds || q->OpenAdWaitRoutineTemp);
+  EXPECT_EQ(sim.adMob->shows(), openAdsBefore);
+}
+
+TEST_F(FocusHandling, ReturnsAreIgnoredWithoutInternetOrWithResumeAdsSwitchedOff) {
+  Document(R"({"OpenAds":{"OpenAd":{"Network":2,"ShowOnResume":false}}})");
+  Launch();
+  ASSERT_TRUE(RunUntilMenu(20));
+  SettleAfterLaunch();
+  engine().application().SetInternetReachability(engine::NetworkReachability::NotReachable);
+  LeaveAndReturn();
+  EXPECT_FALSE(log().Contains("The App is No Longer in Bckground"));
+  engine().application().SetInternetReachability(engine::NetworkReachability::ReachableViaLocalAreaNetwork);
+  LeaveAndReturn();
+  EXPECT_TRUE(log().Contains("Quintara: OpenAds OnResume are Disabled from Json"));
+  EXPECT_EQ(sim.adMob->shows(), 0);
+}
+
+}  // namespace
