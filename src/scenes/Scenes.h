@@ -7,7 +7,8 @@ class Engine;
 namespace scenes {
 
 // The builders of the four scenes of the build, each run inside the scene manager's batch.
-// 0: until the SDK's splash is bound, a minimal one: the ad service, then the menu.
+// 0: the splash with the SDK, which holds the menu until its launch sequence lets it through
+// (see SplashScene.h).
 void BuildSplashScene(engine::Engine& engine);
 // 1: chapter selection and the wolf customisation.
 void BuildMenuScene(engine::Engine& engine);

@@ -148,7 +148,8 @@ void OpenAdsManager::BeginLaunch() {
     menuCallingPlace = "FailSafeOpenAds";
     shouldSetMainMenu = true;
   }
-  InitMaxSDK();
+  // A network that cannot start must not hold the menu back: the gate rules below still run.
+  Guarded("starting the networks", [this] { InitMaxSDK(); });
   if (!LaunchAdDue()) shouldSetMainMenu = true;
   StopCoroutine(CR_MaxWaitToSwitchScenes);
   CR_MaxWaitToSwitchScenes = StartCoroutine(MaxWaitToSwitchScenes());
