@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -116,7 +117,8 @@ nlohmann::json ToJson(const FormatVerdict& v) {
           {"network", v.mayShow ? nlohmann::json(v.network) : nlohmann::json()},
           {"fromSession", v.fromSession ? nlohmann::json(*v.fromSession) : nlohmann::json()},
           {"record", v.record},
-          {"reason", v.reason}};
+          {"reason", v.reason},
+          {"remark", v.remark}};
 }
 
 std::vector<std::pair<std::string, bool>> FlagList(const quintara::DerivedFlags& f) {
@@ -128,7 +130,7 @@ std::vector<std::pair<std::string, bool>> FlagList(const quintara::DerivedFlags&
 
 std::string OpenAdLine(const FormatVerdict& v) {
   std::string from = v.fromSession ? fmt::format(" from session {}", *v.fromSession) : "";
-  if (v.mayShow) return v.network + from + (v.reason.empty() ? "" : "; " + v.reason);
+  if (v.mayShow) return v.network + from + (v.remark.empty() ? "" : "; " + v.remark);
   return "off: " + v.reason;
 }
 
@@ -142,8 +144,9 @@ void PrintTable(const quintara::config::AdConfigExplanation& e) {
     for (const auto& f : formats) {
       const FormatVerdict& v = p.*f.verdict;
       rows.back().push_back(Cell(v));
-      if (!v.reason.empty() && v.reason != "disabled" && !v.reason.starts_with("before session"))
-        notes[fmt::format("{}: {}", f.name, v.reason)].emplace_back(p.placement);
+      for (const std::string& note : {v.remark, v.reason})
+        if (!note.empty() && note != "disabled" && !note.starts_with("before session"))
+          notes[fmt::format("{}: {}", f.name, note)].emplace_back(p.placement);
     }
   }
   std::vector<std::size_t> width(rows[0].size(), 0);
@@ -223,7 +226,7 @@ void AddConfigCommand(CLI::App& app, int& exitCode) {
       "session, with the networks and formats in use and the SDK switches");
   explain->add_option("FILE", options->file, "The document (JSON)")->required();
   explain->add_option("--session", options->session, "Session number (the first run of the app is 1)")
-      ->check(CLI::PositiveNumber)
+      ->check(CLI::Range(1, std::numeric_limits<int>::max()))
       ->capture_default_str();
   explain->add_flag("--json", options->json, "Machine-readable output");
   explain->callback([options, &exitCode] { Run(exitCode, [&] { return Explain(*options); }); });

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -86,13 +88,12 @@ std::optional<std::chrono::sys_time<std::chrono::microseconds>> ParseIso(const s
 class EventsDatabase {
  public:
   explicit EventsDatabase(const std::filesystem::path& file) : file_(file.string()) {
-    int rc = sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(file_.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    db_.reset(db);  // closed even when opening failed
     if (rc != SQLITE_OK) Fail(rc);
-    sqlite3_busy_timeout(db_, 500);
+    sqlite3_busy_timeout(db, 500);
   }
-  ~EventsDatabase() { sqlite3_close(db_); }
-  EventsDatabase(const EventsDatabase&) = delete;
-  EventsDatabase& operator=(const EventsDatabase&) = delete;
 
   bool HasEvents() {
     bool found = false;
@@ -127,7 +128,7 @@ class EventsDatabase {
   template <class OnRow>
   void Query(const char* sql, const std::vector<std::string>& bound, OnRow onRow) {
     sqlite3_stmt* raw = nullptr;
-    int rc = sqlite3_prepare_v2(db_, sql, -1, &raw, nullptr);
+    int rc = sqlite3_prepare_v2(db_.get(), sql, -1, &raw, nullptr);
     std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> statement(raw, &sqlite3_finalize);
     if (rc != SQLITE_OK) Fail(rc);
     for (std::size_t i = 0; i < bound.size(); ++i)
@@ -152,12 +153,12 @@ class EventsDatabase {
         throw std::runtime_error("cannot open " + file_);
       default:
         throw std::runtime_error("cannot read " + file_ + ": " +
-                                 (db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc)));
+                                 (db_ ? sqlite3_errmsg(db_.get()) : sqlite3_errstr(rc)));
     }
   }
 
   std::string file_;
-  sqlite3* db_ = nullptr;
+  std::unique_ptr<sqlite3, int (*)(sqlite3*)> db_{nullptr, &sqlite3_close};
 };
 
 Json Parameters(const Row& row) {
@@ -228,7 +229,7 @@ void Summary(const std::vector<Row>& rows, bool json) {
 
 // The earliest stamp that `--since` keeps: that many seconds before the newest event.
 std::string Threshold(EventsDatabase& db, std::optional<double> since) {
-  if (!since) return "";
+  if (!since || *since > 1e12) return "";  // past any clock the runs could have
   std::string newest = db.Newest();
   auto at = ParseIso(newest);
   if (!at) return newest;  // no events, or stamps this command does not know: keep the newest only
@@ -274,7 +275,14 @@ void AddEventsCommand(CLI::App& app, int& exitCode) {
       ->add_option("--since", options->since,
                    "Only events stamped at most SECONDS before the newest recorded event, on the runs' "
                    "simulated clock (not the computer's)")
-      ->check(CLI::NonNegativeNumber);
+      ->check(CLI::Validator(
+          [](const std::string& text) {
+            char* end = nullptr;
+            double seconds = std::strtod(text.c_str(), &end);
+            bool ok = !text.empty() && *end == '\0' && std::isfinite(seconds) && seconds >= 0;
+            return ok ? std::string() : "takes a number of seconds, 0 or more, not " + text;
+          },
+          "SECONDS"));
   events->add_flag("--summary", options->summary, "Count the events by name instead of listing them");
   events->add_flag("--json", options->json, "Machine-readable output");
   events->callback([options, &exitCode] {

@@ -60,7 +60,7 @@ class Explainer {
                               root_.OpenAds.OpenAd.ResumeOpenAdSessionNumber);
     if (out.openAdResume.mayShow && root_.OpenAds.OpenAd.ShowInterestitialOnResume) {
       out.openAdResume.network = "interstitial";
-      out.openAdResume.reason = "an interstitial is shown instead (ShowInterestitialOnResume)";
+      out.openAdResume.remark = "an interstitial is shown instead (ShowInterestitialOnResume)";
     }
     out.switches = Switches();
     return out;
@@ -92,8 +92,8 @@ class Explainer {
     if (t.Network == 2) return flags_.isAdmobEnabled ? On(v, "AdMob") : Off(v, "AdMob is not started");
     v = rewardedVideo;
     v.record = "RVInters.RVInter, " + rewardedVideo.record;
-    v.reason = "as a rewarded video (network code " + Show(t.Network) + ")" +
-               (rewardedVideo.reason.empty() ? "" : "; " + rewardedVideo.reason);
+    v.remark = "as a rewarded video (network code " + Show(t.Network) + ")" +
+               (rewardedVideo.remark.empty() ? "" : "; " + rewardedVideo.remark);
     return v;
   }
 
@@ -113,8 +113,8 @@ class Explainer {
   static FormatVerdict On(FormatVerdict v, std::string network, std::string remark = {}) {
     v.mayShow = true;
     v.network = std::move(network);
-    v.reason = std::move(remark);
-    if (!v.reason.empty() && v.reason.front() == ' ') v.reason.erase(0, 1);
+    v.remark = std::move(remark);
+    if (!v.remark.empty() && v.remark.front() == ' ') v.remark.erase(0, 1);
     return v;
   }
   static FormatVerdict Off(FormatVerdict v, std::string reason) {

@@ -16,7 +16,8 @@ struct FormatVerdict {
   std::string network;             // "MAX", "AdMob", "MAX, AdMob fall-back", ...; empty when off
   std::optional<int> fromSession;  // the first session, where a session rule applies
   std::string record;              // the record that decides: "Menu.Inter"
-  std::string reason;              // why it is off, or how it shows
+  std::string reason;              // why it is off
+  std::string remark;              // how it shows, where that is not plain
 };
 
 struct PlacementVerdicts {

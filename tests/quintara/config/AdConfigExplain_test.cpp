@@ -51,7 +51,7 @@ TEST(AdConfigExplain, EachFormatFollowsItsOwnRecordAndRule) {
   // Rewarded interstitials on a network other than AdMob show the placement's rewarded video.
   EXPECT_TRUE(def.RVInter.mayShow);
   EXPECT_EQ(def.RVInter.network, "AdMob");
-  EXPECT_THAT(def.RVInter.reason, testing::HasSubstr("as a rewarded video"));
+  EXPECT_THAT(def.RVInter.remark, testing::HasSubstr("as a rewarded video"));
   EXPECT_FALSE(e.placements[1].RVInter.mayShow);  // Menu has no rewarded videos
   EXPECT_EQ(e.placements[1].Inter.reason, "disabled");
   // One banner record for every placement.
