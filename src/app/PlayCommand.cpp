@@ -1,16 +1,24 @@
 #include <fmt/core.h>
 
 #include <chrono>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 
 #include "app/Commands.h"
 #include "app/DataFolder.h"
+#include "app/PlayConditions.h"
 #include "app/PlayOutput.h"
+#include "engine/GameObject.h"
 #include "engine/Runner.h"
+#include "game/ads/AdsManagerWrapper.h"
+#include "quintara/core/Quintara.h"
 #include "quintara/quality/QualityAdjuster.h"
+#include "quintara/utils/ShippedResources.h"
 #include "scenes/Playthrough.h"
+#include "scenes/QuintaraAdsBackend.h"
 #include "sim/Install.h"
 
 namespace app {
@@ -29,6 +37,9 @@ struct PlayOptions {
   int lose = 0;
   std::string log = "none";
   std::string rewarded = "complete";
+  std::string adsConfig, remote, simProfile;
+  bool offline = false;
+  std::string networkDrop, background;
 };
 
 // "A-B" or "A", within the ten chapters.
@@ -85,6 +96,63 @@ void PrintDeviceSummary(const sim::Simulation& simulation) {
   for (const auto& f : firings) fmt::print("    {}  id {:<5} \"{}\"\n", LocalText(f.at), f.id, f.text);
 }
 
+std::string ReadFile(const std::string& option, const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::invalid_argument(option + ": cannot read " + path);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The simulated networks: the profile file or the defaults, seeded by --seed unless the file is
+// given; with --rewarded close every rewarded format is closed before its end.
+sim::SimProfile Profile(const PlayOptions& options) {
+  sim::SimProfile profile;
+  if (!options.simProfile.empty()) {
+    std::string error;
+    auto read = sim::SimProfile::FromFile(options.simProfile, &error);
+    if (!read) throw std::invalid_argument("--sim-profile " + options.simProfile + ": " + error);
+    profile = *read;
+  } else {
+    profile.seed = options.seed;
+  }
+  if (options.rewarded == "close")
+    for (sim::NetworkProfile* n : {&profile.admob, &profile.max})
+      for (sim::FormatProfile* f : {&n->rewarded, &n->rewardedInterstitial}) {
+        f->watch = 0;
+        f->closeEarly = 1;
+        f->tap = 0;
+      }
+  return profile;
+}
+
+// What the outside world does during the run: the shipped document, the remote values, and the
+// connection and focus changes asked for.
+void SetUpConditions(const PlayOptions& options, engine::Engine& engine, const sim::Simulation& simulation) {
+  if (!options.remote.empty()) {
+    std::string error = simulation.remoteConfig->LoadValuesFile(options.remote);
+    if (!error.empty()) throw std::invalid_argument("--remote " + options.remote + ": " + error);
+  }
+  if (options.offline)
+    engine.application().SetInternetReachability(engine::NetworkReachability::NotReachable);
+  if (options.networkDrop.empty() && options.background.empty()) return;
+  engine::GameObject& object = engine.world().CreateGameObject("PlayConditions");
+  engine.world().DontDestroyOnLoad(object);
+  auto& conditions = object.AddComponent<PlayConditions>();
+  if (!options.networkDrop.empty())
+    conditions.networkDrop = Stretch::Parse("--network-drop", options.networkDrop);
+  if (!options.background.empty()) conditions.background = Stretch::Parse("--background", options.background);
+}
+
+// The game's ad requests as the SDK's backend counted them.
+void CountAdRequests(scenes::PlaySummary& summary) {
+  game::AdsManagerWrapper* ads = game::AdsManagerWrapper::Instance.get();
+  auto* backend = ads ? dynamic_cast<scenes::QuintaraAdsBackend*>(ads->backend()) : nullptr;
+  if (!backend) return;
+  summary.adRequests = backend->requests();
+  summary.rewardedCompleted = backend->rewardsDelivered();
+}
+
 int Play(const PlayOptions& options) {
   if (options.rewarded != "complete" && options.rewarded != "close")
     throw std::invalid_argument("--rewarded must be complete or close");
@@ -102,7 +170,10 @@ int Play(const PlayOptions& options) {
   auto folder = options.folder.Resolve();
   engine.prefs().Open(folder);
   if (options.fresh) engine.prefs().DeleteAll();
-  const sim::Simulation simulation = sim::Install(engine);
+  if (!options.adsConfig.empty())
+    quintara::ReplaceShippedResource("AdsConfig", ReadFile("--ads-config", options.adsConfig));
+  const sim::Simulation simulation = sim::Install(engine, Profile(options));
+  SetUpConditions(options, engine, simulation);
 
   scenes::Playthrough playthrough(runner, request);
   if (request.chapters.empty()) request.chapters = scenes::Playthrough::DefaultChapters(engine.prefs());
@@ -115,7 +186,10 @@ int Play(const PlayOptions& options) {
   scenes::PlaySummary summary =
       playthrough.Run([&](const scenes::Autopilot& pilot) { PrintProgress(pilot, engine.time().time()); });
   std::chrono::duration<double> wall = std::chrono::steady_clock::now() - started;
+  CountAdRequests(summary);
   PrintSummary(summary, wall.count());
+  quintara::Quintara* sdk = quintara::Quintara::Instance();
+  PrintAdsSummary(simulation, sdk ? sdk->SDKsessionNumber : 0);
   PrintDeviceSummary(simulation);
   return summary.succeeded() ? 0 : 1;
 }
@@ -144,6 +218,18 @@ void AddPlayCommand(CLI::App& app, int& exitCode) {
   play->add_option("--rewarded", options->rewarded,
                    "Rewarded videos: complete (watched) or close (closed early)")
       ->capture_default_str();
+  play->add_option("--ads-config", options->adsConfig,
+                   "Ad configuration document shipped with the app (JSON file)")
+      ->check(CLI::ExistingFile);
+  play->add_option("--remote", options->remote, "Remote configuration values (JSON file of key to value)")
+      ->check(CLI::ExistingFile);
+  play->add_option("--sim-profile", options->simProfile, "Behaviour of the simulated ad networks (JSON file)")
+      ->check(CLI::ExistingFile);
+  play->add_flag("--offline", options->offline, "No internet connection from the start");
+  play->add_option("--network-drop", options->networkDrop,
+                   "Lose the internet connection at AT for FOR seconds (AT:FOR)");
+  play->add_option("--background", options->background,
+                   "Leave the app at AT and return FOR seconds later (AT:FOR)");
   play->callback([options, &exitCode] {
     try {
       exitCode = Play(*options);

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "engine/Component.h"
+
+namespace sim {
+struct Simulation;
+}
+
+namespace app {
+
+// A stretch of the run: from `at` seconds of real (unscaled) time, for `seconds`.
+struct Stretch {
+  double at = 0;
+  double seconds = 0;
+  // Reads "AT:FOR" (seconds, AT at least 0, FOR above 0); throws std::invalid_argument otherwise.
+  static Stretch Parse(const std::string& option, const std::string& text);
+};
+
+// What `howl play` does to the device during the run, as a player's phone would: the connection
+// drops for a while, the app goes to the background and comes back. When the connection is back
+// and the SDK's no-internet dialog is up, the player taps Retry. Lives on an object kept across
+// scene loads; counts real time, so a slowed game does not stretch the stretches.
+class PlayConditions final : public engine::Component {
+ public:
+  std::optional<Stretch> networkDrop;
+  std::optional<Stretch> background;
+
+ protected:
+  void Update(float deltaTime) override;
+
+ private:
+  void TapRetryIfTheDialogIsUp();
+  bool dropped_ = false, dropOver_ = false;
+  bool away_ = false, awayOver_ = false;
+};
+
+// The SDK's part of the summary, read from the run's analytics: ads shown (paid impressions) by
+// format and network, their revenue, the revenue thresholds crossed, and the session number.
+void PrintAdsSummary(const sim::Simulation& simulation, int sessionNumber);
+
+}  // namespace app

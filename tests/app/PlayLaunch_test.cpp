@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "HowlProcess.h"
+
+namespace {
+
+using testing_support::HowlProcessTest;
+
+class PlayLaunch : public HowlProcessTest {
+ protected:
+  std::string Store() const { return " --data-dir '" + dir_.string() + "'"; }
+  std::string Events(const std::string& name) { return Howl("events --name '" + name + "'" + Store()).out; }
+};
+
+// The shipped build end to end: the SDK's launch lets the menu through, the game's ad moments go
+// through the display API to the simulated networks, and a second run on the same store is the
+// second session, with its launch app-open ad.
+TEST_F(PlayLaunch, FreshRunRecordsTheLaunchPaidImpressionsAndThresholdsAndTheNextRunIsSessionTwo) {
+  auto first = Howl("play --fresh --log sdk" + Store());
+  ASSERT_EQ(first.exitCode, 0) << first.out;
+  EXPECT_NE(first.out.find("chapters won   10 of 10 asked"), std::string::npos) << first.out;
+  EXPECT_NE(first.out.find("session        1"), std::string::npos) << first.out;
+  EXPECT_NE(first.err.find("Quintara: Call sent to Show MainMenu from "), std::string::npos);
+  EXPECT_NE(Events("SDKStartTime").find("Seconds="), std::string::npos);
+  EXPECT_NE(Events("TimeOfTheDay_*").find("TimeOfTheDay_GameStart_"), std::string::npos);
+  const std::string paid = Events("AdPaid");
+  EXPECT_NE(paid.find("AdFormat=RewardedVideo"), std::string::npos) << paid;
+  EXPECT_EQ(paid.find("value=0 "), std::string::npos) << "every paid impression carries its value";
+  EXPECT_NE(paid.find("value=0."), std::string::npos) << paid;
+  EXPECT_NE(Events("AdLTV_OneDay_*").find("AdLTV_OneDay_Top50Percent"), std::string::npos);
+
+  auto second = Howl("play --chapters 1-2 --open-world 0" + Store());
+  ASSERT_EQ(second.exitCode, 0) << second.out;
+  EXPECT_NE(second.out.find("session        2"), std::string::npos) << second.out;
+  EXPECT_NE(second.out.find("ads shown      OpenAd"), std::string::npos) << second.out;
+}
+
+TEST_F(PlayLaunch, OfflineReachesTheMenuThroughTheFailSafeAndStillPlays) {
+  auto run = Howl("play --fresh --offline --chapters 1-2 --open-world 0 --log sdk" + Store());
+  ASSERT_EQ(run.exitCode, 0) << run.out;
+  EXPECT_NE(run.err.find("Quintara: Call sent to Show MainMenu from FailSafeOpenAds"), std::string::npos);
+  EXPECT_EQ(run.err.find("Quintara: Consent Started."), std::string::npos);
+  EXPECT_NE(run.out.find("chapters won   2 of 2 asked"), std::string::npos) << run.out;
+}
+
+TEST_F(PlayLaunch, TheLaunchOptionsAreCheckedBeforeTheRun) {
+  EXPECT_EQ(Howl("play --network-drop 5" + Store()).exitCode, 2);
+  EXPECT_EQ(Howl("play --background 3:0" + Store()).exitCode, 2);
+  auto profile = Write("profile.json", R"({"seed": "not a number"})");
+  EXPECT_EQ(Howl("play --sim-profile '" + profile.string() + "'" + Store()).exitCode, 2);
+  auto remote = Write("remote.json", "[1, 2]");
+  auto bad = Howl("play --remote '" + remote.string() + "'" + Store());
+  EXPECT_EQ(bad.exitCode, 2);
+  EXPECT_NE(bad.err.find("--remote"), std::string::npos) << bad.err;
+}
+
+// A remote document with the no-internet check on: the connection drops, the dialog slows the
+// game, and once the connection is back the player's Retry lifts it; the app also leaves the
+// foreground for a while.
+TEST_F(PlayLaunch, NetworkDropAndBackgroundAreLivedThroughByTheSdk) {
+  auto remote =
+      Write("remote.json",
+            R"({"AdsConfig": {"Default": {"Inter": {"Enabled": true, "Network": 1}, "RV": {"Enabled": true,)"
+            R"( "Network": 1}}, "Configs": {"Config": {"SDKEnableNoInternetCheck": true}}}})");
+  auto run = Howl(
+      "play --fresh --chapters 1-3 --open-world 0 --network-drop 14:10 --background 30:5 --log sdk "
+      "--remote '" +
+      remote.string() + "'" + Store());
+  ASSERT_EQ(run.exitCode, 0) << run.out;
+  const auto dialog = run.err.find("Quintara: Showing Internet Dialog.");
+  ASSERT_NE(dialog, std::string::npos) << run.err;
+  // Retry with the connection back runs remote configuration again.
+  EXPECT_NE(run.err.find("FirebaseFetchData RM :Complete", dialog), std::string::npos);
+  EXPECT_NE(run.err.find("Quintara: The App is No Longer in Bckground"), std::string::npos);
+  EXPECT_NE(run.out.find("chapters won   3 of 3 asked"), std::string::npos) << run.out;
+}
+
+}  // namespace
