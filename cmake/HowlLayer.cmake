@@ -22,6 +22,9 @@ function(howl_tests name)
   add_executable(${name}_tests ${sources})
   target_include_directories(${name}_tests PRIVATE "${PROJECT_SOURCE_DIR}/tests")
   target_link_libraries(${name}_tests PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
+  # GoogleTest and GoogleMock are half the compile time of a test file: parse them once per suite.
+  target_precompile_headers(${name}_tests PRIVATE <gtest/gtest.h> <gmock/gmock.h> <functional> <memory> <string>
+    <vector>)
   if(name STREQUAL "app")
     # The command-line tests run the built `howl`; no other suite needs it built first.
     add_dependencies(${name}_tests howl)
