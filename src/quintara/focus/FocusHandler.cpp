@@ -51,7 +51,6 @@ void Quintara::OnApplicationFocus(bool focus) {
       return;
     }
     if (record->OpenAd.Network != 2) {
-      StopCoroutine(CR_OnResumeOpenAds);
       CR_OnResumeOpenAds = StartCoroutine(OnResumeOpenAds());
       return;
     }

@@ -41,6 +41,12 @@ TEST_F(LaunchSequence, FirstRunWithDefaultsRunsTheWholeTimelineInOrder) {
   EXPECT_FALSE(log().Contains("Firebase Fail Safe Applied."));
   EXPECT_EQ(engine().prefs().GetInt("SDKsessionNumber", 0), 1);
   EXPECT_EQ(engine().device().sleepTimeout(), engine::Device::kNeverSleep);
+  // The start reset switches quality control on, so the app's native class is started.
+  ASSERT_GE(sim.android->nativeCalls().size(), 2u);
+  EXPECT_EQ(sim.android->nativeCalls()[0].className, "QualityControl");
+  EXPECT_EQ(sim.android->nativeCalls()[0].operation, "create");
+  EXPECT_EQ(sim.android->nativeCalls()[1].operation, "start");
+  EXPECT_TRUE(log().Contains("Quintara: QC Started"));
   // The networks started and their first loads were asked for; the shipped document's pacing is in force.
   EXPECT_TRUE(sim.adMob->initialized());
   EXPECT_TRUE(sim.max->IsInitialized());
