@@ -207,6 +207,30 @@ TEST_F(LaunchSequence, AttributionAlreadyActiveIsNotStartedAgain) {
   EXPECT_FALSE(log().Contains("Quintara: AppsFlyer Enabled"));
 }
 
+TEST_F(LaunchSequence, ByteBrewSwitchedOnStartsWithTheMenuAndGetsTheGameCallback) {
+  values.EnableByteBrew = true;
+  Launch();
+  ASSERT_TRUE(RunUntilMenu(20)) << LogText();
+  EXPECT_TRUE(sdk.facade->ByteBrewHelperObj->activeSelf());
+  EXPECT_TRUE(log().Contains("Quintara: ByteBrew Enabled"));
+  EXPECT_TRUE(log().Contains("Quintara: ByteBrew Remote is Set."));
+  EXPECT_TRUE(q->callByteBrewRemoteOnce);
+  EXPECT_NE(quintara::ByteBrewHelper::Instance(), nullptr);
+}
+
+TEST_F(LaunchSequence, ABannerSwitchedOnForTheStartAppearsOnceTheNetworksRun) {
+  values.EnableBannerOnInit = true;
+  int initCallbacks = 0;
+  Launch();
+  q->setSDKInitCallback([&] { ++initCallbacks; });
+  ASSERT_TRUE(RunUntilMenu(20));
+  ASSERT_TRUE(runner().RunUntil([this] { return q->bannerBeingShown; }, 5)) << LogText();
+  EXPECT_TRUE(log().Contains("Quintara: Show Banner Called Before Init."));
+  EXPECT_GE(initCallbacks, 1);
+  runner().Advance(2);
+  EXPECT_EQ(sim.adMob->bannerViews().size(), 1u);
+}
+
 TEST_F(LaunchSequence, ShippedPacingIsOverwrittenByTheStartResetUntilRemoteValuesApply) {
   sim.remoteConfig->SetFetchFailure(sim::SimRemoteConfig::FetchFailure::NeverAnswers);
   Launch();
