@@ -24,7 +24,8 @@ platform::Services* ServicesOf(engine::Engine& e) {
 }  // namespace
 
 void Quintara::Start() {
-  if (!runEngineHooks) return;
+  // A second facade (a splash scene loaded again) leaves the run's start-up to the first one.
+  if (!runEngineHooks || Instance() != this) return;
   try {
     engine().device().SetSleepTimeout(engine::Device::kNeverSleep);
     if (SceneSwitchasyncOperation) {
@@ -188,7 +189,7 @@ engine::Routine Quintara::ConsentFailSafe() {
 }
 
 void Quintara::Update(float) {
-  if (!runEngineHooks) return;
+  if (!runEngineHooks || _Instance.get() != this) return;
   if (StartFirebaseInitialization.exchange(false)) {
     try {
       FirebaseManager::Instance().InitializeFirebase(false);

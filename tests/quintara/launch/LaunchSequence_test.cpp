@@ -231,6 +231,16 @@ TEST_F(LaunchSequence, ABannerSwitchedOnForTheStartAppearsOnceTheNetworksRun) {
   EXPECT_EQ(sim.adMob->bannerViews().size(), 1u);
 }
 
+TEST_F(LaunchSequence, ASecondFacadeLeavesTheStartUpToTheFirst) {
+  Launch();
+  ASSERT_TRUE(RunUntilMenu(20));
+  auto& second = Make("Quintara (2)").AddComponent<quintara::Quintara>();
+  runner().Frames(3);
+  EXPECT_EQ(quintara::Quintara::Instance(), q);
+  EXPECT_EQ(log().Count("Start Method Called."), 1);
+  EXPECT_FALSE(second.runOnce);
+}
+
 TEST_F(LaunchSequence, ShippedPacingIsOverwrittenByTheStartResetUntilRemoteValuesApply) {
   sim.remoteConfig->SetFetchFailure(sim::SimRemoteConfig::FetchFailure::NeverAnswers);
   Launch();
