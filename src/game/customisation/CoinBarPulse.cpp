@@ -1,27 +1,11 @@
 #include "game/customisation/CoinBarPulse.h"
 
-#include "engine/Engine.h"
-#include "engine/Tween.h"
+#include "game/FramePulse.h"
 
 namespace game {
 
-namespace {
-constexpr float kSwell = 1.3f;
-constexpr float kSwellTime = 0.3f;
-constexpr float kShrinkTime = 0.2f;
-}  // namespace
-
 void PulseCoinBar(const engine::Ref<engine::GameObject>& frame) {
-  engine::GameObject* pulsed = frame.get();
-  if (!pulsed) return;
-  engine::TweenRunner& tweens = pulsed->engine().tweens();
-  engine::Transform& scale = pulsed->transform();
-  tweens.Kill(scale);
-  tweens.Scale(scale, kSwell, kSwellTime)
-      .SetEase(engine::Ease::OutQuad)
-      .OnComplete([&tweens, target = engine::Ref<engine::Transform>(&scale)] {
-        if (engine::Transform* t = target.get()) tweens.Scale(*t, 1, kShrinkTime);
-      });
+  PulseFrame(frame, 1.3f);
 }
 
 }  // namespace game
