@@ -22,6 +22,21 @@ constexpr const char* kNotInitialized =
 constexpr const char* kNoVideosLower = "Rewarded Videos are Not Available. Check your internet connection.";
 constexpr const char* kNoVideosUpper = "Rewarded Videos are Not Available. Check your Internet Connection.";
 
+// The gates in front of both rewarded formats: a show before the SDK started quits the app when it
+// never will start; a poor device shows none; the no-internet dialog, when up, tells the player
+// already, so no toast goes over it.
+bool RewardedShowMayGoOn(Quintara& q) {
+  if (!q.SDKInitCallSent) {
+    if (!q.AdsSDKInitialized) {
+      q.log(kNotInitialized);
+      q.engine().application().Quit();
+    }
+    return false;
+  }
+  if (FirebaseManager::Instance().isQualityPoor()) return false;
+  return q.checkForNoInternetDialog();
+}
+
 }  // namespace
 
 bool Quintara::ShowInterestitial(Placeholders placeHolderName, std::string subPlaceholder,
@@ -56,16 +71,7 @@ void Quintara::showRewardedVideoAds(Placeholders placeHolderName, std::string su
     Placeholder_RV = placeHolderName;
     RV_subPlaceholder = std::move(subPlaceholder);
     log("Trying to show ad for " + ToString(placeHolderName));
-    if (!SDKInitCallSent) {
-      if (!AdsSDKInitialized) {
-        log(kNotInitialized);
-        engine().application().Quit();
-      }
-      return;
-    }
-    if (FirebaseManager::Instance().isQualityPoor()) return;
-    // The no-internet dialog is up now and tells the player already: no toast over it.
-    if (!checkForNoInternetDialog()) return;
+    if (!RewardedShowMayGoOn(*this)) return;
     RVManager* rv = RVManager::Instance();
     if (!rv) {
       log("RV MANAGER IS NULL.");
@@ -84,16 +90,7 @@ void Quintara::showRVInter(Placeholders placeHolderName, std::string subPlacehol
   try {
     Placeholder_RVInter = placeHolderName;
     RVInter_subPlaceholder = std::move(subPlaceholder);
-    if (!SDKInitCallSent) {
-      if (!AdsSDKInitialized) {
-        log(kNotInitialized);
-        engine().application().Quit();
-      }
-      return;
-    }
-    if (FirebaseManager::Instance().isQualityPoor()) return;
-    // The no-internet dialog is up now and tells the player already: no toast over it.
-    if (!checkForNoInternetDialog()) return;
+    if (!RewardedShowMayGoOn(*this)) return;
     PlaceholderReader& reader = PlaceholderReader::Instance();
     auto record = reader.getPlceHolderObj(reader.RVInterPlaceholder);
     if (!record || !record->RVInter.Enabled) {
