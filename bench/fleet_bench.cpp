@@ -4,9 +4,9 @@
 
 #include <ctime>
 
-#include "fleet/Economics.h"
-#include "fleet/GameSession.h"
-#include "fleet/Workers.h"
+#include "fleet/distribute/Workers.h"
+#include "fleet/life/Economics.h"
+#include "fleet/life/GameSession.h"
 
 namespace {
 
@@ -44,5 +44,10 @@ void Fleet(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(Fleet)->Arg(1)->Arg(fleet::Workers::Cores())->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+BENCHMARK(Fleet)
+    ->Arg(1)
+    ->Arg(fleet::Workers::Cores())
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime()
+    ->Iterations(1);
 BENCHMARK_MAIN();

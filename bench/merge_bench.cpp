@@ -14,10 +14,10 @@
 #include <thread>
 #include <vector>
 
-#include "fleet/FleetOutput.h"
-#include "fleet/KeyedRandom.h"
-#include "fleet/PartMerge.h"
-#include "fleet/Workers.h"
+#include "fleet/distribute/PartMerge.h"
+#include "fleet/distribute/Workers.h"
+#include "fleet/life/KeyedRandom.h"
+#include "fleet/output/FleetOutput.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <limits>
 
 #include "app/EventParameters.h"
-#include "fleet/FleetOutput.h"
-#include "fleet/PlayerIdentity.h"
-#include "fleet/PlayerInstance.h"
+#include "fleet/life/PlayerIdentity.h"
+#include "fleet/life/PlayerInstance.h"
+#include "fleet/output/FleetOutput.h"
 
 namespace app {
 

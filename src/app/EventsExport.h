@@ -1,14 +1,14 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <filesystem>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "fleet/GameSession.h"
+#include "fleet/life/GameSession.h"
 #include "sim/EventStore.h"
 
 namespace app {

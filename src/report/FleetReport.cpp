@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "fleet/FleetOutput.h"
+#include "fleet/output/FleetOutput.h"
 #include "report/BuildCommit.h"
 #include "report/Charts.h"
 #include "report/ReportPage.h"

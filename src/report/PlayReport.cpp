@@ -6,7 +6,7 @@
 #include <map>
 #include <vector>
 
-#include "fleet/FleetOutput.h"
+#include "fleet/output/FleetOutput.h"
 #include "report/BuildCommit.h"
 #include "report/Charts.h"
 #include "report/ReportPage.h"

@@ -6,12 +6,12 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
-#include "fleet/Arms.h"
-#include "fleet/ArmsComparison.h"
-#include "fleet/ArmsOutput.h"
-#include "fleet/Economics.h"
-#include "fleet/Estimate.h"
-#include "fleet/FleetOutput.h"
+#include "fleet/compare/Arms.h"
+#include "fleet/compare/ArmsComparison.h"
+#include "fleet/figures/Estimate.h"
+#include "fleet/life/Economics.h"
+#include "fleet/output/ArmsOutput.h"
+#include "fleet/output/FleetOutput.h"
 #include "quintara/utils/ShippedResources.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "fleet/Economics.h"
-#include "fleet/GameSession.h"
-#include "fleet/Workers.h"
+#include "fleet/distribute/Workers.h"
+#include "fleet/life/Economics.h"
+#include "fleet/life/GameSession.h"
 
 namespace {
 

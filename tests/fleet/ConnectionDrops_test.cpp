@@ -2,7 +2,7 @@
 
 #include "engine/Application.h"
 #include "engine/GameObject.h"
-#include "fleet/ConnectionDrops.h"
+#include "fleet/life/ConnectionDrops.h"
 #include "support/TestEngine.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include <set>
 
-#include "fleet/Aggregate.h"
-#include "fleet/KeyedRandom.h"
+#include "fleet/figures/Aggregate.h"
+#include "fleet/life/KeyedRandom.h"
 
 namespace {
 

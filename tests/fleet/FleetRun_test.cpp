@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "fleet/Economics.h"
-#include "fleet/FleetOutput.h"
-#include "fleet/GameSession.h"
-#include "fleet/Workers.h"
+#include "fleet/distribute/Workers.h"
+#include "fleet/life/Economics.h"
+#include "fleet/life/GameSession.h"
+#include "fleet/output/FleetOutput.h"
 
 namespace {
 
@@ -79,7 +79,7 @@ TEST_F(FleetRun, ASessionCutWhileAnAdIsUpQuitsAfterTheCloseAndLosesNoReward) {
   fleet::GameSession sessions(inputs);
   fleet::PlayerTraits traits;
   traits.takeRewarded = 1;  // takes the double-coin video of the first win
-  traits.tapAds = 1;  // the tap, halfway through the video, comes after the session's length
+  traits.tapAds = 1;        // the tap, halfway through the video, comes after the session's length
   const auto out = sessions.Play({0, 0, 0, 1, 9 * kHour, 60000, false}, traits, fleet::KeyedRandom(1, 0));
   ASSERT_GE(out.row.impressions[1][0] + out.row.impressions[1][1], 1);  // a rewarded video showed
   EXPECT_GT(out.row.lengthMs, 200000);  // the quit waited for the video's close

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "fleet/FleetOutput.h"
-#include "fleet/Life.h"
-#include "fleet/Workers.h"
+#include "fleet/distribute/Workers.h"
+#include "fleet/life/Life.h"
+#include "fleet/output/FleetOutput.h"
 
 namespace {
 

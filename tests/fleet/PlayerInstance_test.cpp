@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "fleet/PlayerInstance.h"
+#include "fleet/life/PlayerInstance.h"
 
 namespace {
 

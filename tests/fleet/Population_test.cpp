@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "fleet/Population.h"
+#include "fleet/life/Population.h"
 
 using namespace std::literals;
 

@@ -5,12 +5,12 @@
 #include <functional>
 #include <stdexcept>
 
-#include "fleet/Economics.h"
-#include "fleet/FleetOutput.h"
-#include "fleet/GameSession.h"
-#include "fleet/Life.h"
-#include "fleet/PartMerge.h"
-#include "fleet/Workers.h"
+#include "fleet/distribute/PartMerge.h"
+#include "fleet/distribute/Workers.h"
+#include "fleet/life/Economics.h"
+#include "fleet/life/GameSession.h"
+#include "fleet/life/Life.h"
+#include "fleet/output/FleetOutput.h"
 
 namespace {
 

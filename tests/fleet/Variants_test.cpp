@@ -7,15 +7,15 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
-#include "fleet/ArmsComparison.h"
-#include "fleet/Economics.h"
-#include "fleet/Estimate.h"
-#include "fleet/GameSession.h"
-#include "fleet/PlayerInstance.h"
-#include "fleet/PlayerList.h"
-#include "fleet/Variants.h"
-#include "fleet/VariantsOutput.h"
-#include "fleet/Workers.h"
+#include "fleet/compare/ArmsComparison.h"
+#include "fleet/compare/Variants.h"
+#include "fleet/distribute/Workers.h"
+#include "fleet/figures/Estimate.h"
+#include "fleet/life/Economics.h"
+#include "fleet/life/GameSession.h"
+#include "fleet/life/PlayerInstance.h"
+#include "fleet/output/PlayerList.h"
+#include "fleet/output/VariantsOutput.h"
 #include "quintara/utils/ShippedResources.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "fleet/VariantsOutput.h"
+#include "fleet/output/VariantsOutput.h"
 #include "report/ChartLibrary.h"
 #include "report/SyntheticFigures.h"
 

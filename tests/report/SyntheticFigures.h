@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "fleet/FleetOutput.h"
+#include "fleet/output/FleetOutput.h"
 
 namespace testing_support {
 
@@ -84,9 +84,9 @@ inline nlohmann::ordered_json SyntheticArms(std::uint64_t players, int days,
     nlohmann::ordered_json arm;
     arm["name"] = names[a];
     arm["setup"] = {{"ads", a ? nlohmann::ordered_json("arm" + std::to_string(a) + ".json") : nullptr},
-                   {"remote", nullptr},
-                   {"profile", nullptr},
-                   {"population", nullptr}};
+                    {"remote", nullptr},
+                    {"profile", nullptr},
+                    {"population", nullptr}};
     if (a > 0) {
       nlohmann::ordered_json metrics = nlohmann::ordered_json::object();
       for (std::size_t m = 0; m < differences.size(); ++m) {

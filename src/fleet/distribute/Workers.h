@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "fleet/figures/Aggregate.h"
+
+namespace fleet {
+
+// Plays players [first, first + count) on `workers` threads, one player's world at a time on each
+// thread, and gathers their rows in player order, so the result is the same for any number of
+// workers. `progress(done)` runs on the calling thread as players finish. A player that fails stops
+// the run: the first failure is thrown once every thread has stopped.
+class Workers {
+ public:
+  using PlayOne = std::function<PlayerRow(std::uint64_t player)>;
+  using Progress = std::function<void(std::uint64_t done)>;
+
+  explicit Workers(int workers) : workers_(workers < 1 ? 1 : workers) {}
+
+  [[nodiscard]] Aggregate Run(std::uint64_t first, std::uint64_t count, const PlayOne& play,
+                              const Progress& progress = {}) const;
+
+  // All the cores this machine has (at least 1).
+  [[nodiscard]] static int Cores();
+
+ private:
+  int workers_;
+};
+
+}  // namespace fleet

@@ -1,0 +1,220 @@
+#include "fleet/figures/Aggregate.h"
+
+#include <fmt/core.h>
+#include <chrono>
+
+#include "fleet/figures/InParallel.h"
+#include "fleet/life/KeyedRandom.h"
+
+namespace fleet {
+
+namespace {
+
+constexpr std::int64_t kDayMs = 24LL * 3600 * 1000;
+constexpr int kCohortDays = 31;  // day 0 to day 30, whatever the run's length
+
+std::string DateOf(int day) {
+  using namespace std::chrono;
+  const year_month_day ymd{sys_days{year{2026} / 1 / 1} + days{day}};
+  return fmt::format("{:04}-{:02}-{:02}", static_cast<int>(ymd.year()), static_cast<unsigned>(ymd.month()),
+                     static_cast<unsigned>(ymd.day()));
+}
+
+// Per-player numerators and denominators of one ratio figure, as sums.
+using Pairs = RatioSums;
+
+// One player's sums over the sessions of one calendar day.
+struct DaySums {
+  bool active = false;
+  int sessions = 0;
+  std::int64_t ms = 0, revenue = 0;
+  std::array<std::array<std::int64_t, kNetworks>, kFormats> impressions{}, revenueBy{}, loads{}, fills{};
+  std::array<std::int64_t, kFormats> shows{};
+};
+
+DaySums SumDay(const PlayerRow& p, int day) {
+  DaySums d;
+  for (const SessionRow& s : p.sessions) {
+    if (s.calendarDay != day) continue;
+    d.active = true;
+    ++d.sessions;
+    d.ms += s.lengthMs;
+    d.revenue += s.Revenue();
+    for (int f = 0; f < kFormats; ++f) {
+      d.shows[f] += s.showRequests[f];
+      for (int n = 0; n < kNetworks; ++n) {
+        d.impressions[f][n] += s.impressions[f][n];
+        d.revenueBy[f][n] += s.revenueMicros[f][n];
+        d.loads[f][n] += s.loads[f][n];
+        d.fills[f][n] += s.fills[f][n];
+      }
+    }
+  }
+  return d;
+}
+
+CalendarDayFigures CalendarDay(const std::vector<PlayerRow>& rows, int day) {
+  CalendarDayFigures c;
+  c.day = day;
+  c.date = DateOf(day);
+  Pairs arpdau;
+  std::array<Pairs, kFormats> perDau, fill, show, arpdauBy;
+  std::array<std::array<Pairs, kNetworks>, kFormats> ecpm;
+  std::int64_t revenue = 0, ms = 0;
+  for (const PlayerRow& p : rows) {
+    if (p.installMs / kDayMs == day) ++c.installs;
+    const DaySums d = SumDay(p, day);
+    c.dau += d.active ? 1 : 0;
+    c.sessions += d.sessions;
+    ms += d.ms;
+    revenue += d.revenue;
+    arpdau.Add(static_cast<double>(d.revenue) / 1e6, d.active ? 1 : 0);
+    for (int f = 0; f < kFormats; ++f) {
+      const std::int64_t impressions = d.impressions[f][0] + d.impressions[f][1];
+      perDau[f].Add(static_cast<double>(impressions), d.active ? 1 : 0);
+      arpdauBy[f].Add(static_cast<double>(d.revenueBy[f][0] + d.revenueBy[f][1]) / 1e6, d.active ? 1 : 0);
+      fill[f].Add(static_cast<double>(d.fills[f][0] + d.fills[f][1]),
+                  static_cast<double>(d.loads[f][0] + d.loads[f][1]));
+      show[f].Add(static_cast<double>(impressions), static_cast<double>(d.shows[f]));
+      for (int n = 0; n < kNetworks; ++n)
+        ecpm[f][n].Add(static_cast<double>(d.revenueBy[f][n]) / 1e6,
+                       static_cast<double>(d.impressions[f][n]));
+    }
+  }
+  c.minutes = static_cast<double>(ms) / 60000.0;
+  c.revenue = static_cast<double>(revenue) / 1e6;
+  c.arpdau = arpdau.Ratio();
+  for (int f = 0; f < kFormats; ++f) {
+    c.impressionsPerDau[f] = perDau[f].Ratio();
+    c.arpdauByFormat[f] = arpdauBy[f].Ratio();
+    c.fillRate[f] = fill[f].Ratio();
+    c.showRate[f] = show[f].Ratio();
+    for (int n = 0; n < kNetworks; ++n) c.ecpm[f][n] = ecpm[f][n].Ratio(1000);
+  }
+  return c;
+}
+
+bool Qualifies(const PlayerRow& p, int day, const FleetSettings& s) {
+  return p.installMs + (day + 1) * kDayMs <= s.days * kDayMs;
+}
+
+CohortDayFigures CohortDay(const std::vector<PlayerRow>& rows, int day, const FleetSettings& s) {
+  CohortDayFigures c;
+  c.day = day;
+  std::vector<double> active, revenue;
+  std::array<std::vector<double>, kThresholds> fired;
+  for (const PlayerRow& p : rows) {
+    if (!Qualifies(p, day, s)) continue;
+    ++c.qualifying;
+    active.push_back(p.ActiveOn(day) ? 1 : 0);
+    revenue.push_back(static_cast<double>(p.RevenueThrough(day)) / 1e6);
+    for (int t = 0; t < kThresholds; ++t) {
+      const int on = t < static_cast<int>(p.thresholdFiredOn.size()) ? p.thresholdFiredOn[t] : -1;
+      fired[t].push_back(on >= 0 && on <= day ? 1 : 0);
+    }
+  }
+  c.retention = MeanOf(active);
+  c.revenuePerInstall = MeanOf(revenue);
+  for (int t = 0; t < kThresholds; ++t) c.thresholdShares[t] = MeanOf(fired[t]);
+  return c;
+}
+
+ExperienceFigures Experience(const std::vector<PlayerRow>& rows, std::uint64_t seed) {
+  ExperienceFigures e;
+  Pairs inter, full, early, taken, completed;
+  std::vector<std::vector<std::int32_t>> gaps;
+  for (const PlayerRow& p : rows) {
+    double sessions = 0, interstitials = 0, fullScreen = 0, earlyAds = 0, offers = 0, took = 0, done = 0;
+    std::vector<std::int32_t> playerGaps;
+    for (const SessionRow& s : p.sessions) {
+      ++sessions;
+      interstitials += s.ImpressionsOf(kInterstitial);
+      fullScreen += s.fullScreen;
+      earlyAds += s.earlyAd ? 1 : 0;
+      offers += s.rewardedOffers;
+      took += s.rewardedTaken;
+      done += s.rewardedCompleted;
+      e.rewardsLost += s.rewardsLost;
+      playerGaps.insert(playerGaps.end(), s.gapsMs.begin(), s.gapsMs.end());
+    }
+    e.sessions += static_cast<int>(sessions);
+    e.rewardedOffers += static_cast<int>(offers);
+    e.rewardedTaken += static_cast<int>(took);
+    e.rewardedCompleted += static_cast<int>(done);
+    inter.Add(interstitials, sessions);
+    full.Add(fullScreen, sessions);
+    early.Add(earlyAds, sessions);
+    taken.Add(took, offers);
+    completed.Add(done, took);
+    gaps.push_back(std::move(playerGaps));
+  }
+  e.interstitialsPerSession = inter.Ratio();
+  e.fullScreenPerSession = full.Ratio();
+  e.earlyAdSessions = early.Ratio();
+  e.rewardedTakenPerOffer = taken.Ratio();
+  e.rewardedCompletedPerTaken = completed.Ratio();
+  e.medianSecondsBetweenFullScreen = MedianOf(gaps, KeyedRandom::Mix(seed ^ 0x6761707355ULL));
+  return e;
+}
+
+}  // namespace
+
+std::int64_t SessionRow::Revenue() const {
+  std::int64_t sum = 0;
+  for (const auto& format : revenueMicros)
+    for (std::int64_t v : format) sum += v;
+  return sum;
+}
+
+std::int64_t PlayerRow::RevenueThrough(int day) const {
+  std::int64_t sum = 0;
+  for (const SessionRow& s : sessions)
+    if (s.day <= day) sum += s.Revenue();
+  return sum;
+}
+
+bool PlayerRow::ActiveOn(int day) const {
+  for (const SessionRow& s : sessions)
+    if (s.day == day) return true;
+  return false;
+}
+
+void Aggregate::Append(Aggregate&& later) {
+  rows_.insert(rows_.end(), std::make_move_iterator(later.rows_.begin()),
+               std::make_move_iterator(later.rows_.end()));
+  later.rows_.clear();
+}
+
+FleetFigures Aggregate::Finalize(const FleetSettings& settings) const {
+  FleetFigures f;
+  f.settings = settings;
+  f.installs = static_cast<int>(rows_.size());
+  // Each day's figures read every row: the days are computed side by side for a large fleet.
+  std::size_t sessions = rows_.size();
+  for (const PlayerRow& p : rows_) sessions += p.sessions.size();
+  f.calendar =
+      InParallel<CalendarDayFigures>(settings.days, sessions, [&](int d) { return CalendarDay(rows_, d); });
+  for (const CalendarDayFigures& c : f.calendar) f.revenue += c.revenue;
+  f.cohort = InParallel<CohortDayFigures>(kCohortDays, sessions,
+                                          [&](int n) { return CohortDay(rows_, n, settings); });
+  std::vector<double> dayZero;
+  for (const PlayerRow& p : rows_)
+    if (Qualifies(p, 0, settings)) dayZero.push_back(static_cast<double>(p.RevenueThrough(0)) / 1e6);
+  for (int t = 0; t < kThresholds; ++t)
+    f.calibration[t] =
+        QuantileOf(dayZero, 1 - kThresholdPromises[t], KeyedRandom::Mix(settings.seed ^ (0x63616cULL + t)));
+  f.experience = Experience(rows_, settings.seed);
+  for (int k = 0; k < kChapters; ++k) {
+    std::vector<double> byDay7, byEnd;
+    for (const PlayerRow& p : rows_) {
+      const int on = p.chapterWonOn[k];
+      byEnd.push_back(on >= 0 ? 1 : 0);
+      if (Qualifies(p, 7, settings)) byDay7.push_back(on >= 0 && on <= 7 ? 1 : 0);
+    }
+    f.funnelDay7[k] = MeanOf(byDay7);
+    f.funnelEnd[k] = MeanOf(byEnd);
+  }
+  return f;
+}
+
+}  // namespace fleet

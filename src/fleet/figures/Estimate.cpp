@@ -1,0 +1,444 @@
+#include "fleet/figures/Estimate.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <optional>
+#include <stdexcept>
+#include <thread>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "fleet/figures/InParallel.h"
+#include "fleet/life/KeyedRandom.h"
+
+namespace fleet {
+
+namespace {
+
+Estimate WithInterval(double value, double se, int n) {
+  Estimate e;
+  e.available = true;
+  e.value = value;
+  e.n = n;
+  if (n >= kMinPlayersForInterval && std::isfinite(se)) {
+    e.low = value - kZ95 * se;
+    e.high = value + kZ95 * se;
+  }
+  return e;
+}
+
+// The values that are there, in order.
+std::vector<double> Present(const std::vector<std::optional<double>>& values) {
+  std::vector<double> out;
+  for (const auto& v : values)
+    if (v) out.push_back(*v);
+  return out;
+}
+
+// Two figures and their difference and ratio, without intervals yet (none when either is missing).
+PairedEstimate PointsOf(const Estimate& control, const Estimate& arm, int n) {
+  PairedEstimate p;
+  p.control = control;
+  p.arm = arm;
+  if (!control.available || !arm.available) return p;
+  p.difference.available = true;
+  p.difference.value = arm.value - control.value;
+  p.difference.n = n;
+  if (control.value != 0) {
+    p.relative.available = true;
+    p.relative.value = arm.value / control.value - 1;
+    p.relative.n = n;
+  }
+  return p;
+}
+
+// The player drawn at place i of bootstrap resample b.
+std::size_t BootstrapPick(std::uint64_t seed, int b, int i, int n) {
+  const KeyedRandom draw(seed, static_cast<std::uint64_t>(b));
+  return static_cast<std::size_t>(draw.Bits(0, Purpose::Behaviour, static_cast<std::uint64_t>(i)) %
+                                  static_cast<std::uint64_t>(n));
+}
+
+// The 2.5% and 97.5% points of bootstrap estimates (sorted in place); none when there are none.
+std::optional<std::pair<double, double>> PercentileInterval(std::vector<double>& estimates) {
+  if (estimates.empty()) return std::nullopt;
+  std::sort(estimates.begin(), estimates.end());
+  auto at = [&](double q) {
+    return estimates[std::min(estimates.size() - 1,
+                              static_cast<std::size_t>(q * static_cast<double>(estimates.size())))];
+  };
+  return std::pair{at(0.025), at(0.975)};
+}
+
+// The percentile intervals of a difference and its ratio from resampled (control, arm) figures.
+void IntervalsFromResamples(const std::vector<std::optional<std::pair<double, double>>>& resampled,
+                            PairedEstimate& p) {
+  std::vector<double> differences, relatives;
+  for (const auto& m : resampled) {
+    if (!m) continue;
+    differences.push_back(m->second - m->first);
+    if (m->first != 0) relatives.push_back(m->second / m->first - 1);
+  }
+  if (const auto interval = PercentileInterval(differences))
+    std::tie(p.difference.low, p.difference.high) = *interval;
+  if (p.relative.available)
+    if (const auto interval = PercentileInterval(relatives))
+      std::tie(p.relative.low, p.relative.high) = *interval;
+}
+
+}  // namespace
+
+Estimate MeanOf(std::span<const double> values) {
+  const int n = static_cast<int>(values.size());
+  if (n == 0) return Estimate::NotAvailable();
+  double sum = 0;
+  for (double v : values) sum += v;
+  const double mean = sum / n;
+  double squares = 0;
+  for (double v : values) squares += (v - mean) * (v - mean);
+  const double sd = n > 1 ? std::sqrt(squares / (n - 1)) : 0;
+  return WithInterval(mean, sd / std::sqrt(static_cast<double>(n)), n);
+}
+
+Estimate RatioOf(std::span<const double> num, std::span<const double> den) {
+  const int n = static_cast<int>(num.size());
+  double sy = 0, sx = 0;
+  for (int i = 0; i < n; ++i) {
+    sy += num[i];
+    sx += den[i];
+  }
+  if (n == 0 || sx == 0) return Estimate::NotAvailable();
+  const double r = sy / sx;
+  const double meanX = sx / n;
+  // Linearised: d_i = y_i - r x_i has mean 0; var(r) ~ var(d) / (n meanX^2).
+  double squares = 0;
+  for (int i = 0; i < n; ++i) {
+    const double d = num[i] - r * den[i];
+    squares += d * d;
+  }
+  const double var = n > 1 ? squares / (n - 1) : 0;
+  return WithInterval(r, std::sqrt(var / n) / std::abs(meanX), n);
+}
+
+Estimate RatioSums::Ratio(double scale) const {
+  if (n_ == 0 || sx_ == 0) return Estimate::NotAvailable();
+  const double r = sy_ / sx_;
+  const double meanX = sx_ / n_;
+  // The sum of squares of d_i = y_i - r x_i, expanded.
+  const double squares = std::max(0.0, syy_ - 2 * r * sxy_ + r * r * sxx_);
+  const double var = n_ > 1 ? squares / (n_ - 1) : 0;
+  Estimate e = WithInterval(r, std::sqrt(var / n_) / std::abs(meanX), n_);
+  e.value *= scale;
+  if (e.low) *e.low *= scale;
+  if (e.high) *e.high *= scale;
+  return e;
+}
+
+void DurationHistogram::Add(std::int64_t ms) {
+  const std::int64_t bin = std::clamp<std::int64_t>(ms / 1000, 0, kBins - 1);
+  ++bins_[static_cast<std::size_t>(bin)];
+  ++count_;
+}
+
+void DurationHistogram::Add(const DurationHistogram& other) {
+  for (std::size_t i = 0; i < bins_.size(); ++i) bins_[i] += other.bins_[i];
+  count_ += other.count_;
+}
+
+std::optional<double> DurationHistogram::Quantile(double q) const {
+  if (count_ == 0) return std::nullopt;
+  // The smallest bin whose cumulative count reaches q of the whole (at least the first value).
+  const auto rank =
+      std::max<std::int64_t>(1, static_cast<std::int64_t>(std::ceil(q * static_cast<double>(count_))));
+  std::int64_t seen = 0;
+  for (std::size_t i = 0; i < bins_.size(); ++i) {
+    seen += bins_[i];
+    if (seen >= rank) return static_cast<double>(i) + 0.5;
+  }
+  return static_cast<double>(kBins) - 0.5;
+}
+
+Estimate MedianOf(std::span<const std::vector<std::int32_t>> perPlayerMs, std::uint64_t seed, int resamples) {
+  DurationHistogram all;
+  for (const auto& player : perPlayerMs)
+    for (std::int32_t ms : player) all.Add(ms);
+  const auto median = all.Quantile(0.5);
+  if (!median) return Estimate::NotAvailable();
+  const int n = static_cast<int>(perPlayerMs.size());
+  Estimate e;
+  e.available = true;
+  e.value = *median;
+  e.n = n;
+  if (n < kMinPlayersForInterval) return e;
+  std::vector<double> medians = Present(InParallel<std::optional<double>>(
+      resamples, static_cast<std::size_t>(all.count()) + static_cast<std::size_t>(n), [&](int b) {
+        DurationHistogram h;
+        for (int i = 0; i < n; ++i)
+          for (std::int32_t ms : perPlayerMs[BootstrapPick(seed, b, i, n)]) h.Add(ms);
+        return h.Quantile(0.5);
+      }));
+  if (const auto interval = PercentileInterval(medians)) std::tie(e.low, e.high) = *interval;
+  return e;
+}
+
+namespace {
+
+double OrderStatistic(std::vector<double>& values, double q) {
+  const auto k =
+      std::min(values.size() - 1, static_cast<std::size_t>(q * static_cast<double>(values.size())));
+  std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(k), values.end());
+  return values[k];
+}
+
+}  // namespace
+
+Estimate QuantileOf(std::span<const double> values, double q, std::uint64_t seed, int resamples) {
+  const int n = static_cast<int>(values.size());
+  if (n == 0) return Estimate::NotAvailable();
+  std::vector<double> copy(values.begin(), values.end());
+  Estimate e;
+  e.available = true;
+  e.value = OrderStatistic(copy, q);
+  e.n = n;
+  if (n < kMinPlayersForInterval) return e;
+  std::vector<double> estimates = InParallel<double>(resamples, static_cast<std::size_t>(n), [&](int b) {
+    std::vector<double> drawn(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) drawn[static_cast<std::size_t>(i)] = values[BootstrapPick(seed, b, i, n)];
+    return OrderStatistic(drawn, q);
+  });
+  std::sort(estimates.begin(), estimates.end());
+  e.low = estimates[static_cast<std::size_t>(0.025 * resamples)];
+  e.high =
+      estimates[std::min<std::size_t>(estimates.size() - 1, static_cast<std::size_t>(0.975 * resamples))];
+  return e;
+}
+
+namespace {
+
+// A ratio of sums linearised: its value and each player's influence u_i = (y_i - r x_i) / mean(x), whose
+// mean is 0 and whose variance over n is the delta method's variance of r.
+struct Linearised {
+  bool available = false;
+  double ratio = 0;
+  std::vector<double> influence;
+};
+
+Linearised Linearise(std::span<const double> num, std::span<const double> den) {
+  Linearised l;
+  const std::size_t n = num.size();
+  double sy = 0, sx = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    sy += num[i];
+    sx += den[i];
+  }
+  if (n == 0 || sx == 0) return l;
+  l.available = true;
+  l.ratio = sy / sx;
+  const double meanX = sx / static_cast<double>(n);
+  l.influence.resize(n);
+  for (std::size_t i = 0; i < n; ++i) l.influence[i] = (num[i] - l.ratio * den[i]) / meanX;
+  return l;
+}
+
+// The variance of the mean of `values` (s^2 / n); 0 for fewer than two values.
+double VarianceOfMean(const std::vector<double>& values) {
+  const auto n = static_cast<double>(values.size());
+  if (values.size() < 2) return 0;
+  double sum = 0;
+  for (double v : values) sum += v;
+  const double mean = sum / n;
+  double squares = 0;
+  for (double v : values) squares += (v - mean) * (v - mean);
+  return squares / (n - 1) / n;
+}
+
+void CheckPaired(std::size_t control, std::size_t arm) {
+  if (control != arm) throw std::invalid_argument("paired figures need the same players on both sides");
+}
+
+}  // namespace
+
+PairedEstimate PairedRatioOf(std::span<const double> controlNum, std::span<const double> controlDen,
+                             std::span<const double> armNum, std::span<const double> armDen) {
+  CheckPaired(controlNum.size(), armNum.size());
+  CheckPaired(controlDen.size(), armDen.size());
+  CheckPaired(controlNum.size(), controlDen.size());
+  std::vector<double> yc, xc, ya, xa;
+  for (std::size_t i = 0; i < controlNum.size(); ++i) {
+    if (controlDen[i] == 0 && armDen[i] == 0) continue;
+    yc.push_back(controlNum[i]);
+    xc.push_back(controlDen[i]);
+    ya.push_back(armNum[i]);
+    xa.push_back(armDen[i]);
+  }
+  PairedEstimate p;
+  p.control = RatioOf(yc, xc);
+  p.arm = RatioOf(ya, xa);
+  const Linearised c = Linearise(yc, xc), a = Linearise(ya, xa);
+  if (!c.available || !a.available) return p;
+  const int n = static_cast<int>(yc.size());
+  // The difference a - c moves with u_a - u_c; the relative a / c - 1 with (u_a - (a / c) u_c) / c.
+  std::vector<double> difference(yc.size()), relative(yc.size());
+  const double q = c.ratio != 0 ? a.ratio / c.ratio : 0;
+  for (std::size_t i = 0; i < yc.size(); ++i) {
+    difference[i] = a.influence[i] - c.influence[i];
+    if (c.ratio != 0) relative[i] = (a.influence[i] - q * c.influence[i]) / c.ratio;
+  }
+  p.difference = WithInterval(a.ratio - c.ratio, std::sqrt(VarianceOfMean(difference)), n);
+  if (c.ratio != 0) p.relative = WithInterval(q - 1, std::sqrt(VarianceOfMean(relative)), n);
+  return p;
+}
+
+PairedEstimate PairedMedianOf(std::span<const std::vector<std::int32_t>> control,
+                              std::span<const std::vector<std::int32_t>> arm, std::uint64_t seed,
+                              int resamples) {
+  CheckPaired(control.size(), arm.size());
+  const int n = static_cast<int>(control.size());
+  PairedEstimate p = PointsOf(MedianOf(control, seed, resamples), MedianOf(arm, seed, resamples), n);
+  if (!p.difference.available) return p;
+  if (n < kMinPlayersForInterval) return p;
+  std::size_t gaps = 0;
+  for (std::size_t i = 0; i < control.size(); ++i) gaps += control[i].size() + arm[i].size();
+  using Pair = std::optional<std::pair<double, double>>;  // the medians of control and arm
+  const std::vector<Pair> medians = InParallel<Pair>(resamples, gaps + control.size(), [&](int b) -> Pair {
+    DurationHistogram hc, ha;
+    for (int i = 0; i < n; ++i) {
+      const std::size_t pick = BootstrapPick(seed, b, i, n);
+      for (std::int32_t ms : control[pick]) hc.Add(ms);
+      for (std::int32_t ms : arm[pick]) ha.Add(ms);
+    }
+    const auto mc = hc.Quantile(0.5), ma = ha.Quantile(0.5);
+    if (!mc || !ma) return std::nullopt;
+    return std::pair{*mc, *ma};
+  });
+  IntervalsFromResamples(medians, p);
+  return p;
+}
+
+namespace {
+
+// Welch's interval around `e`: the variances of the means of the two groups' (linearised) values, va of
+// na players and vb of nb, with Student's t at the Welch-Satterthwaite degrees of freedom.
+void AddWelchInterval(Estimate& e, double va, double na, double vb, double nb) {
+  const double spread = va * va / (na - 1) + vb * vb / (nb - 1);
+  // With no spread on either side the interval is the point itself.
+  const double t = spread > 0 ? StudentT975((va + vb) * (va + vb) / spread) : kZ95;
+  const double half = t * std::sqrt(va + vb);
+  e.low = e.value - half;
+  e.high = e.value + half;
+}
+
+}  // namespace
+
+double StudentT975(double df) {
+  // The Cornish-Fisher expansion of t about the normal quantile: within 0.001 from 3 degrees of freedom.
+  const double z = kZ95, v = std::max(df, 1.0);
+  const double z2 = z * z, z3 = z2 * z, z5 = z3 * z2, z7 = z5 * z2, z9 = z7 * z2;
+  const double g1 = (z3 + z) / 4;
+  const double g2 = (5 * z5 + 16 * z3 + 3 * z) / 96;
+  const double g3 = (3 * z7 + 19 * z5 + 17 * z3 - 15 * z) / 384;
+  const double g4 = (79 * z9 + 776 * z7 + 1482 * z5 - 1920 * z3 - 945 * z) / 92160;
+  return z + g1 / v + g2 / (v * v) + g3 / (v * v * v) + g4 / (v * v * v * v);
+}
+
+Estimate WelchRatioDifferenceOf(std::span<const double> numA, std::span<const double> denA,
+                                std::span<const double> numB, std::span<const double> denB) {
+  CheckPaired(numA.size(), denA.size());
+  CheckPaired(numB.size(), denB.size());
+  const Linearised a = Linearise(numA, denA), b = Linearise(numB, denB);
+  if (!a.available || !b.available) return Estimate::NotAvailable();
+  const auto na = static_cast<double>(numA.size()), nb = static_cast<double>(numB.size());
+  Estimate e;
+  e.available = true;
+  e.value = b.ratio - a.ratio;
+  e.n = static_cast<int>(numA.size() + numB.size());
+  if (numA.size() < static_cast<std::size_t>(kMinPlayersForInterval) ||
+      numB.size() < static_cast<std::size_t>(kMinPlayersForInterval))
+    return e;
+  AddWelchInterval(e, VarianceOfMean(a.influence), na, VarianceOfMean(b.influence), nb);
+  return e;
+}
+
+Estimate WelchDifferenceOf(std::span<const double> a, std::span<const double> b) {
+  const std::vector<double> onesA(a.size(), 1.0), onesB(b.size(), 1.0);
+  return WelchRatioDifferenceOf(a, onesA, b, onesB);
+}
+
+}  // namespace fleet
+
+namespace fleet {
+
+namespace {
+
+// The players of a group with a denominator: the others take no part in a ratio of sums.
+struct Group {
+  std::vector<double> num, den;
+};
+
+Group WithDenominator(std::span<const double> num, std::span<const double> den) {
+  CheckPaired(num.size(), den.size());
+  Group g;
+  for (std::size_t i = 0; i < num.size(); ++i) {
+    if (den[i] == 0) continue;
+    g.num.push_back(num[i]);
+    g.den.push_back(den[i]);
+  }
+  return g;
+}
+
+bool BothHaveAnInterval(std::size_t a, std::size_t b) {
+  const auto least = static_cast<std::size_t>(kMinPlayersForInterval);
+  return a >= least && b >= least;
+}
+
+}  // namespace
+
+PairedEstimate UnpairedRatioOf(std::span<const double> numA, std::span<const double> denA,
+                               std::span<const double> numB, std::span<const double> denB) {
+  const Group ga = WithDenominator(numA, denA), gb = WithDenominator(numB, denB);
+  PairedEstimate p;
+  p.control = RatioOf(ga.num, ga.den);
+  p.arm = RatioOf(gb.num, gb.den);
+  p.difference = WelchRatioDifferenceOf(ga.num, ga.den, gb.num, gb.den);
+  const Linearised a = Linearise(ga.num, ga.den), b = Linearise(gb.num, gb.den);
+  if (!a.available || !b.available || a.ratio == 0) return p;
+  // b / a - 1 moves with u_b / a - (b / a) u_a / a: the groups' parts are independent.
+  const double q = b.ratio / a.ratio;
+  p.relative.available = true;
+  p.relative.value = q - 1;
+  p.relative.n = p.difference.n;
+  if (!BothHaveAnInterval(ga.num.size(), gb.num.size())) return p;
+  const auto na = static_cast<double>(ga.num.size()), nb = static_cast<double>(gb.num.size());
+  AddWelchInterval(p.relative, q * q * VarianceOfMean(a.influence) / (a.ratio * a.ratio), na,
+                   VarianceOfMean(b.influence) / (a.ratio * a.ratio), nb);
+  return p;
+}
+
+PairedEstimate UnpairedMedianOf(std::span<const std::vector<std::int32_t>> a,
+                                std::span<const std::vector<std::int32_t>> b, std::uint64_t seed,
+                                int resamples) {
+  // Each group is resampled on its own, with its own key.
+  const std::uint64_t seedA = KeyedRandom::Mix(seed ^ 0x61ULL), seedB = KeyedRandom::Mix(seed ^ 0x62ULL);
+  const int n = static_cast<int>(a.size() + b.size());
+  PairedEstimate p = PointsOf(MedianOf(a, seedA, resamples), MedianOf(b, seedB, resamples), n);
+  if (!p.difference.available) return p;
+  if (!BothHaveAnInterval(a.size(), b.size())) return p;
+  auto median = [](std::span<const std::vector<std::int32_t>> group, std::uint64_t key, int resample) {
+    DurationHistogram h;
+    const int size = static_cast<int>(group.size());
+    for (int i = 0; i < size; ++i)
+      for (std::int32_t ms : group[BootstrapPick(key, resample, i, size)]) h.Add(ms);
+    return h.Quantile(0.5);
+  };
+  std::vector<std::optional<std::pair<double, double>>> medians;
+  for (int r = 0; r < resamples; ++r) {
+    const auto ma = median(a, seedA, r), mb = median(b, seedB, r);
+    medians.push_back(ma && mb ? std::optional(std::pair{*ma, *mb}) : std::nullopt);
+  }
+  IntervalsFromResamples(medians, p);
+  return p;
+}
+
+}  // namespace fleet
