@@ -7,11 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "support/CaseNames.h"
 #include "support/TestEngine.h"
 
 namespace {
 
 using ::testing::ElementsAre;
+using testing_support::PrintTo;  // cases print as their names
 
 // Counts what the game's loop gives it, and hears focus changes.
 class Ticked : public engine::Component {
@@ -104,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(Ways, StandingStill,
                                            StillCase{"AwayFromTheApp",
                                                      [](engine::Application& a) { a.SetFocus(false); },
                                                      [](engine::Application& a) { a.SetFocus(true); }}),
-                         [](const auto& info) { return info.param.name; });
+                         testing_support::CaseName);
 
 // Covers and the absence are counted apart: the focus goes once, when the first of them begins,
 // and comes back once, when the last ends. Each step lists what the components heard with it.
@@ -141,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {{"leave", "pause blur"}, {"cover", ""}, {"uncover", ""}, {"return", "resume focus"}}},
         OverlapCase{"LeavingTwiceIsOneAbsence",
                     {{"leave", "pause blur"}, {"leave", ""}, {"return", "resume focus"}, {"return", ""}}}),
-    [](const auto& info) { return info.param.name; });
+    testing_support::CaseName);
 
 TEST_F(Covered, FocusGoesWithTheFirstCoverAndComesBackWithTheLast) {
   app().Cover();
