@@ -272,17 +272,7 @@ class SimFullScreenAds : public SimAdNetworks, public ::testing::WithParamInterf
 };
 
 TEST_P(SimFullScreenAds, TheAdTakesFocusAndTheGameStandsStillUntilItCloses) {
-  sim::FormatProfile& f = Profile();
-  f = sim::FormatProfile{};
-  f.fill = 1;
-  f.latency = 0;
-  f.displayFailure = 0;
-  f.watch = 1;
-  f.closeEarly = 0;
-  f.tap = 0;
-  f.duration = 20;
-  s.max->InitializeSdk();
-  ASSERT_TRUE(runner().RunUntil([&] { return s.max->IsInitialized(); }, 5));
+  FillWatchAndShowFor(20);
   auto& watcher = Make("game").AddComponent<FocusWatcher>();
   ASSERT_TRUE(LoadAndShow());
   ASSERT_TRUE(runner().RunUntil([&] { return engine().application().covered(); }, 1));
