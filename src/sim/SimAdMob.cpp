@@ -86,8 +86,10 @@ void SimFullScreenAd<Base>::Play(std::function<void(const platform::Reward&)> on
     self->network_.engine().application().Cover();
     self->Raise(self->OnAdFullScreenContentOpened);
     self->Raise(self->OnAdImpressionRecorded);
-    // A cached ad shows without a connection; its paid event needs one.
-    self->network_.connection().WhenOnline([self, value] { self->Raise(self->OnAdPaid, value); });
+    // A cached ad shows without a connection; its paid event needs one, and it comes even if the ad
+    // has been destroyed since: the impression was made.
+    self->network_.connection().WhenOnline(
+        [self, value] { self->network_.Raise([self, value] { self->OnAdPaid.Invoke(value); }); });
   });
   if (plan.outcome == ShowPlan::Outcome::Tapped)
     AnswerAfter(e, kOpenDelay + plan.clickAt, [self, ledgerId] {

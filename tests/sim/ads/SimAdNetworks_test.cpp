@@ -512,7 +512,7 @@ TEST_F(OfflineNetworks, BannersNeitherLoadNorRefreshWithoutAConnection) {
 }
 
 // An ad loaded before the drop still shows: the network's revenue counts at the impression, and
-// the paid event reaches the app once the connection is back.
+// the paid event reaches the app once the connection is back, even for an ad destroyed meanwhile.
 TEST_F(OfflineNetworks, ACachedAdShowsOfflineAndItsPaidEventComesAtReconnection) {
   s.profile->max.rewarded.duration = 5;
   s.profile->admob.rewarded.duration = 5;
@@ -533,6 +533,7 @@ TEST_F(OfflineNetworks, ACachedAdShowsOfflineAndItsPaidEventComesAtReconnection)
   ad->Show([](auto&) {});
   ASSERT_TRUE(runner().RunUntil([&] { return engine().application().covered(); }, 1));
   ASSERT_TRUE(runner().RunUntil([&] { return !engine().application().covered(); }, 30));
+  ad->Destroy();  // as the SDK does once its video has closed
   runner().Advance(10);
   EXPECT_EQ(s.ledger->impressions(), 2);
   EXPECT_GT(s.ledger->revenueMicros(), 0);
