@@ -8,6 +8,8 @@
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/Ref.h"
+#include "engine/Routine.h"
 #include "quintara/core/Quintara.h"
 #include "quintara/glue/NoInternetDialog.h"
 
@@ -38,26 +40,38 @@ Stretch Stretch::Parse(const std::string& option, const std::string& text) {
   return s;
 }
 
+void PlayConditions::Start() {
+  // The device's own doings, like the outside services' answers, keep their times while an ad
+  // covers the app or the app is away: they are not frames of the game.
+  engine::Scheduler& scheduler = engine().scheduler();
+  if (networkDrop) (void)scheduler.StartAnswer(Live(*this, *networkDrop, &PlayConditions::Drop));
+  if (background) (void)scheduler.StartAnswer(Live(*this, *background, &PlayConditions::Leave));
+}
+
+engine::Routine PlayConditions::Live(PlayConditions& self, Stretch stretch,
+                                     void (PlayConditions::*change)(bool)) {
+  engine::Ref<PlayConditions> ref(self);
+  engine::Engine& e = self.engine();
+  co_await engine::RealSeconds(stretch.at - e.time().unscaledTime());
+  if (PlayConditions* c = ref.get()) (c->*change)(true);
+  co_await engine::RealSeconds(stretch.at + stretch.seconds - e.time().unscaledTime());
+  if (PlayConditions* c = ref.get()) (c->*change)(false);
+}
+
+void PlayConditions::Drop(bool begins) {
+  (begins ? dropped_ : dropOver_) = true;
+  engine().application().SetInternetReachability(
+      begins ? engine::NetworkReachability::NotReachable
+             : engine::NetworkReachability::ReachableViaLocalAreaNetwork);
+}
+
+void PlayConditions::Leave(bool begins) {
+  (begins ? away_ : awayOver_) = true;
+  engine().application().SetFocus(!begins);
+}
+
 void PlayConditions::Update(float) {
-  const double now = engine().time().unscaledTime();
-  engine::Application& app = engine().application();
-  if (networkDrop && !dropped_ && now >= networkDrop->at) {
-    dropped_ = true;
-    app.SetInternetReachability(engine::NetworkReachability::NotReachable);
-  }
-  if (networkDrop && dropped_ && !dropOver_ && now >= networkDrop->at + networkDrop->seconds) {
-    dropOver_ = true;
-    app.SetInternetReachability(engine::NetworkReachability::ReachableViaLocalAreaNetwork);
-  }
   if (dropOver_) TapRetryIfTheDialogIsUp();
-  if (background && !away_ && now >= background->at) {
-    away_ = true;
-    app.SetFocus(false);
-  }
-  if (background && away_ && !awayOver_ && now >= background->at + background->seconds) {
-    awayOver_ = true;
-    app.SetFocus(true);
-  }
 }
 
 void PlayConditions::TapRetryIfTheDialogIsUp() {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/Routine.h"
 
 namespace app {
 
@@ -19,7 +20,8 @@ struct Stretch {
 // What `howl play` does to the device during the run, as a player's phone would: the connection
 // drops for a while, the app goes to the background and comes back. When the connection is back
 // and the SDK's no-internet dialog is up, the player taps Retry. Lives on an object kept across
-// scene loads; counts real time, so a slowed game does not stretch the stretches.
+// scene loads; counts real time, so a slowed game does not stretch the stretches, and the
+// stretches keep their times while the app stands still (under an ad, or away).
 class PlayConditions final : public engine::Component {
  public:
   std::optional<Stretch> networkDrop;
@@ -29,9 +31,14 @@ class PlayConditions final : public engine::Component {
   [[nodiscard]] std::vector<std::string> happened() const;
 
  protected:
+  void Start() override;
   void Update(float deltaTime) override;
 
  private:
+  // Begins `change` at the stretch's start and ends it at its end, in real time.
+  static engine::Routine Live(PlayConditions& self, Stretch stretch, void (PlayConditions::*change)(bool));
+  void Drop(bool begins);
+  void Leave(bool begins);
   void TapRetryIfTheDialogIsUp();
   bool dropped_ = false, dropOver_ = false;
   bool away_ = false, awayOver_ = false;

@@ -5,19 +5,37 @@
 namespace engine {
 
 void Application::SetFocus(bool focused) {
-  if (focused_ == focused) return;
-  focused_ = focused;
-  world_.DispatchPause(!focused);
-  world_.DispatchFocus(focused);
+  const bool was = isFocused();
+  away_ = !focused;
+  Notify(was);
 }
 
 void Application::Cover() {
-  if (covers_++ == 0) SetFocus(false);
+  const bool was = isFocused();
+  ++covers_;
+  Notify(was);
 }
 
 void Application::Uncover() {
   if (covers_ == 0) return;
-  if (--covers_ == 0) SetFocus(true);
+  const bool was = isFocused();
+  --covers_;
+  Notify(was);
+}
+
+void Application::Notify(bool wasFocused) {
+  const bool focused = isFocused();
+  if (focused == wasFocused) return;
+  world_.DispatchPause(!focused);
+  world_.DispatchFocus(focused);
+}
+
+void Application::Launch() {
+  if (launched_) return;
+  launched_ = true;
+  if (!isFocused()) return;
+  world_.DispatchPause(false);
+  world_.DispatchFocus(true);
 }
 
 void Application::Quit() {

@@ -20,17 +20,26 @@ class Application {
   [[nodiscard]] NetworkReachability internetReachability() const { return reachability_; }
   void SetInternetReachability(NetworkReachability r) { reachability_ = r; }
 
-  [[nodiscard]] bool isFocused() const { return focused_; }
-  // Tells every active component, through OnApplicationPause then OnApplicationFocus, when the
-  // player leaves (false) or returns (true).
+  // The app has focus while it is neither covered by another activity nor in the background.
+  [[nodiscard]] bool isFocused() const { return covers_ == 0 && !away_; }
+  // The player leaves the app (false: it goes to the background) or comes back (true). While away
+  // the app's loop stands still and only the outside services' answers go on (see `Engine::Step`).
   void SetFocus(bool focused);
+  [[nodiscard]] bool away() const { return away_; }
 
   // Another activity (a full-screen ad) takes the screen: the app loses focus, and its loop stands
-  // still until every such activity has closed and focus comes back. Only the outside services'
-  // answers go on meanwhile (see `Engine::Step`).
+  // still until every such activity has closed. Covers and the absence are counted apart: every
+  // active component sees one loss (OnApplicationPause then OnApplicationFocus) when the first of
+  // them begins and one gain when the last ends.
   void Cover();
   void Uncover();
   [[nodiscard]] bool covered() const { return covers_ > 0; }
+  // Covered or away: no frame runs.
+  [[nodiscard]] bool standsStill() const { return !isFocused(); }
+
+  // The focus the app gains at launch, as the platform sends it; the engine calls it once, in the
+  // first frame after the first scene has loaded, once its components have started.
+  void Launch();
 
   // Asks to quit: OnApplicationQuit runs once and the runner stops after the frame.
   void Quit();
@@ -48,8 +57,11 @@ class Application {
  private:
   World& world_;
   NetworkReachability reachability_ = NetworkReachability::ReachableViaLocalAreaNetwork;
-  bool focused_ = true;
+  void Notify(bool wasFocused);
+
+  bool away_ = false;
   int covers_ = 0;
+  bool launched_ = false;
   bool quitRequested_ = false;
   std::vector<std::string> openedUrls_;
   std::string version_ = "1.0";

@@ -24,7 +24,7 @@ Engine::~Engine() {
 }
 
 void Engine::Step(double realSeconds) {
-  if (application_.covered()) {
+  if (application_.standsStill()) {
     StepAway(realSeconds);
     return;
   }
@@ -36,6 +36,7 @@ void Engine::Step(double realSeconds) {
     physics_.Step();
   }
   world_.RunPendingStarts();
+  if (scenes_.loadCount() > 0) application_.Launch();  // the first scene is up: the app has focus
   world_.Update(time_.deltaTime());
   scheduler_.ResumeFramePhase();
   tweens_.Update(time_.deltaTime(), time_.unscaledDeltaTime());

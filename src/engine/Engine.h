@@ -34,9 +34,11 @@ class Engine {
   // The engine of this process, for plain objects that are not components (there is one at a time).
   static Engine* current() { return current_; }
 
-  // While another activity covers the app (`Application::covered`), a step is no frame: real
-  // time and the clock run on and the outside services' answers arrive, but nothing in the game
-  // ticks (no fixed step, update, routine, timed call, tween or scene change).
+  // While another activity covers the app or the app is in the background
+  // (`Application::standsStill`), a step is no frame: real time and the clock run on and the outside
+  // services' answers arrive, but nothing in the game ticks (no fixed step, update, routine, timed
+  // call, tween or scene change). The first frame after the first scene has loaded delivers the
+  // launch's focus gain, after its components' Start.
   void Step(double realSeconds);
 
   [[nodiscard]] Log& log() { return log_; }

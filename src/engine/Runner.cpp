@@ -9,7 +9,7 @@ constexpr double kShortestJump = 1e-6;  // real seconds; an answer due now still
 }
 
 double Runner::Tick(double limit) {
-  if (!engine_->application().covered()) {
+  if (!engine_->application().standsStill()) {
     Frame();
     return frameStep_;
   }

@@ -9,8 +9,8 @@ namespace engine {
 
 // Owns an engine and steps its frames: the heart of every test and of `howl`. Each frame is a
 // fixed step of real time (1/60 s unless set), so runs are exact and repeatable. While another
-// activity covers the app (a full-screen ad) there are no frames: `Tick`, `Advance` and
-// `RunUntil` let real time jump from one outside answer to the next until the app is back.
+// activity covers the app (a full-screen ad) or the app is in the background there are no frames: `Tick`,
+// `Advance` and `RunUntil` let real time jump from one outside answer to the next until the app is back.
 class Runner {
  public:
   explicit Runner(std::uint32_t seed = 1) : engine_(std::make_unique<Engine>(seed)) {}
@@ -19,9 +19,9 @@ class Runner {
   [[nodiscard]] double frameStep() const { return frameStep_; }
   void SetFrameStep(double seconds) { frameStep_ = seconds > 0 ? seconds : frameStep_; }
 
-  // One frame step of real time (under a cover: that much real time, with no frame).
+  // One frame step of real time (while the app stands still: that much real time, with no frame).
   void Frame() { engine_->Step(frameStep_); }
-  // One frame, or under a cover real time up to the next outside answer and at most `limit`
+  // One frame, or while the app stands still real time up to the next outside answer and at most `limit`
   // seconds; returns the real seconds that passed.
   double Tick(double limit);
   void Frames(int n) {

@@ -80,10 +80,10 @@ void Autopilot::OnSceneChanged(int scene) {
 }
 
 // A person in front of a full-screen ad watches it until it ends or closes it as the network's
-// player would (the simulated network decides); once the game is back, the screen is read afresh
-// and any wait for a reward starts over.
+// player would (the simulated network decides), and a person away from the app does nothing in it;
+// once the game is back, the screen is read afresh and any wait for a reward starts over.
 bool Autopilot::UnderFullScreenAd() {
-  if (engine_.application().covered()) {
+  if (engine_.application().standsStill()) {
     wasCovered_ = true;
     return true;
   }
@@ -181,7 +181,7 @@ bool Autopilot::RecordEnding(game::GameManager& gm) {
 }
 
 void Autopilot::LookOnce() {
-  if (done_ || scene_ != Scene::Story || chapter_ == 0 || engine_.application().covered()) return;
+  if (done_ || scene_ != Scene::Story || chapter_ == 0 || engine_.application().standsStill()) return;
   game::GameManager* gm = game::GameManager::Instance.get();
   if (!gm || !RecordEnding(*gm) || !plays_.back().won || plays_.back().paid > 0) return;
   if (PlayDirectory* d = PlayDirectory::Current.get()) plays_.back().paid = Number(d->paidLabel.get());

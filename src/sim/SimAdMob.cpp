@@ -37,6 +37,14 @@ std::string SimFullScreenAd<Base>::GetResponseInfo() const {
 }
 
 template <class Base>
+template <class... Args, class... Values>
+void SimFullScreenAd<Base>::Raise(engine::Event<Args...>& event, Values... values) {
+  network_.Raise([self = this->shared_from_this(), &event, values...] {
+    if (!self->destroyed_) event.Invoke(values...);
+  });
+}
+
+template <class Base>
 void SimFullScreenAd<Base>::Show() {
   Play(nullptr);
 }
@@ -61,33 +69,52 @@ void SimFullScreenAd<Base>::Play(std::function<void(const platform::Reward&)> on
   const ShowPlan plan = network_.dice().Plan(profile_);
   if (plan.displayFails) {
     AnswerAfter(e, kOpenDelay, [self] {
-      self->network_.ledger().Failed(AdLedger::Network::AdMob, self->format_, self->unitId_);
-      self->Raise(self->OnAdFullScreenContentFailed, platform::AdError{2, "Simulated display failure."});
+      self->FailToOpen(platform::AdError{2, "Simulated display failure."});
     });
     return;
   }
   auto ledgerId = std::make_shared<int>(0);
   AnswerAfter(e, kOpenDelay, [self, ledgerId, value = Micros(plan.value)] {
+    if (self->network_.engine().application().away()) {
+      // The player left before the ad's activity came up: it cannot start from the background.
+      self->FailToOpen(platform::AdError{0, "The app is in the background."});
+      return;
+    }
     AdLedger& ledger = self->network_.ledger();
     *ledgerId = ledger.Open(AdLedger::Network::AdMob, self->format_, self->unitId_);
     ledger.Pay(*ledgerId, value.Value, value.CurrencyCode);
     self->network_.engine().application().Cover();
     self->Raise(self->OnAdFullScreenContentOpened);
     self->Raise(self->OnAdImpressionRecorded);
-    self->Raise(self->OnAdPaid, value);
+    // A cached ad shows without a connection; its paid event needs one, and it comes even if the ad
+    // has been destroyed since: the impression was made.
+    self->network_.connection().WhenOnline(
+        [self, value] { self->network_.Raise([self, value] { self->OnAdPaid.Invoke(value); }); });
   });
   if (plan.outcome == ShowPlan::Outcome::Tapped)
-    AnswerAfter(e, kOpenDelay + plan.clickAt, [self] { self->Raise(self->OnAdClicked); });
+    AnswerAfter(e, kOpenDelay + plan.clickAt, [self, ledgerId] {
+      if (*ledgerId != 0) self->Raise(self->OnAdClicked);
+    });
   AnswerAfter(e, kOpenDelay + plan.closeAt, [self, plan, ledgerId, onReward = std::move(onReward)] {
+    if (*ledgerId == 0) return;  // it never opened
     const int times = plan.repeatEvents ? 2 : 1;
     AdLedger& ledger = self->network_.ledger();
     if (plan.rewarded() && onReward && !self->destroyed_) ledger.Reward(*ledgerId);
     if (!self->destroyed_) ledger.Close(*ledgerId, EndOf(plan));
     if (plan.rewarded() && onReward)
-      for (int i = 0; i < times && !self->destroyed_; ++i) onReward(platform::Reward{"Reward", 1});
+      for (int i = 0; i < times; ++i)
+        self->network_.Raise([self, onReward] {
+          if (!self->destroyed_) onReward(platform::Reward{"Reward", 1});
+        });
     for (int i = 0; i < times; ++i) self->Raise(self->OnAdFullScreenContentClosed);
     self->network_.engine().application().Uncover();  // the ad's activity is gone, destroyed or not
   });
+}
+
+template <class Base>
+void SimFullScreenAd<Base>::FailToOpen(platform::AdError error) {
+  network_.ledger().Failed(AdLedger::Network::AdMob, format_, unitId_);
+  Raise(this->OnAdFullScreenContentFailed, std::move(error));
 }
 
 template class SimFullScreenAd<platform::InterstitialAd>;
@@ -112,8 +139,9 @@ void SimBannerView::PayImpression(int load, platform::AdValue value) {
   auto self = shared_from_this();
   engine::Engine& e = network_.engine();
   const bool refreshing = ledgerId_ != 0;
-  if (refreshing && e.application().covered()) {
-    // Behind a full-screen ad nothing is seen; the view refreshes once the app is back.
+  if (refreshing && (e.application().standsStill() || !network_.connection().online())) {
+    // Behind a full-screen ad or away from the app nothing is seen, and offline nothing comes; the
+    // view refreshes once the app is back and online.
     AnswerAfter(e, profile_.refresh, [self, load, value] { self->PayImpression(load, value); });
     return;
   }
@@ -123,7 +151,9 @@ void SimBannerView::PayImpression(int load, platform::AdValue value) {
   ledgerId_ = ledger.Open(AdLedger::Network::AdMob, mrec ? AdLedger::Format::MRec : AdLedger::Format::Banner,
                           unitId_);
   ledger.Pay(ledgerId_, value.Value, value.CurrencyCode);
-  OnAdPaid.Invoke(value);
+  network_.Raise([self, value] {
+    if (!self->destroyed_) self->OnAdPaid.Invoke(value);
+  });
   if (profile_.refresh > 0)
     AnswerAfter(e, profile_.refresh, [self, load] {
       self->PayImpression(load, Micros(self->network_.dice().ImpressionValue(self->profile_)));
@@ -136,28 +166,34 @@ void SimBannerView::LoadAd(const platform::AdRequest& request) {
   const int load = ++loads_;
   auto self = shared_from_this();
   engine::Engine& e = network_.engine();
-  AnswerAfter(e, profile_.latency, [self, load, &e] {
+  const bool online = network_.connection().online();
+  AnswerAfter(e, profile_.latency, [self, load, online, &e] {
     if (self->destroyed_ || load != self->loads_) return;
+    if (!online || !self->network_.connection().online()) {
+      self->network_.Raise([self] { self->OnBannerAdLoadFailed.Invoke(SimAdMob::NoConnection()); });
+      return;
+    }
     const bool filled = self->network_.dice().Chance(self->profile_.fill);
     const bool mrec = self->size_ == platform::kAdSizeMediumRectangle;
     self->network_.ledger().NoteLoad(AdLedger::Network::AdMob,
                                      mrec ? AdLedger::Format::MRec : AdLedger::Format::Banner, filled);
     if (!filled) {
-      self->OnBannerAdLoadFailed.Invoke(platform::AdError{3, "No fill."});
+      self->network_.Raise([self] { self->OnBannerAdLoadFailed.Invoke(platform::AdError{3, "No fill."}); });
       return;
     }
     self->loaded_ = true;
-    self->OnBannerAdLoaded.Invoke();
+    self->network_.Raise([self] { self->OnBannerAdLoaded.Invoke(); });
     const ShowPlan plan = self->network_.dice().Plan(self->profile_);
     AnswerAfter(e, 0.5, [self, load, value = Micros(plan.value)] { self->PayImpression(load, value); });
     if (plan.outcome != ShowPlan::Outcome::Tapped) return;
     AnswerAfter(e, plan.clickAt, [self, load] {
       if (self->destroyed_ || load != self->loads_) return;
       self->tapped_ = true;
-      self->OnAdFullScreenContentOpened.Invoke();
+      self->network_.Raise([self] { self->OnAdFullScreenContentOpened.Invoke(); });
     });
     AnswerAfter(e, plan.clickAt + 5, [self, load] {
-      if (!self->destroyed_ && load == self->loads_) self->OnAdFullScreenContentClosed.Invoke();
+      if (!self->destroyed_ && load == self->loads_)
+        self->network_.Raise([self] { self->OnAdFullScreenContentClosed.Invoke(); });
     });
   });
 }
@@ -167,7 +203,20 @@ SimAdMob::SimAdMob(engine::Engine& engine, std::shared_ptr<SimProfile> profile,
     : engine_(engine),
       profile_(std::move(profile)),
       ledger_(ledger ? std::move(ledger) : std::make_shared<AdLedger>(engine)),
-      dice_(profile_->seed, kAdMobStream) {}
+      dice_(profile_->seed, kAdMobStream),
+      events_(engine),
+      connection_(engine) {}
+
+platform::AdError SimAdMob::NoConnection() {
+  return {2, "Network error: no connection."};
+}
+
+void SimAdMob::Raise(std::function<void()> event) {
+  if (mainThreadEvents_)
+    events_.Raise(std::move(event));
+  else
+    event();
+}
 
 void SimAdMob::Initialize(std::function<void()> onInitialized) {
   AnswerAfter(engine_, profile_->admob.initLatency, [this, done = std::move(onInitialized)] {
@@ -180,16 +229,21 @@ template <class Ad, class Base>
 void SimAdMob::Load(const std::string& unitId, const FormatProfile& f, AdLedger::Format format,
                     platform::AdLoadCallback<Base> done) {
   ++loadRequests_[unitId];
-  AnswerAfter(engine_, f.latency, [this, &f, format, unitId, done = std::move(done)] {
+  const bool online = connection_.online();
+  AnswerAfter(engine_, f.latency, [this, &f, format, unitId, online, done = std::move(done)] {
+    if (!online || !connection_.online()) {
+      Raise([done] { done(nullptr, NoConnection()); });
+      return;
+    }
     const bool filled = dice_.Chance(f.fill);
     ledger_->NoteLoad(AdLedger::Network::AdMob, format, filled);
     if (!filled) {
-      done(nullptr, platform::AdError{3, "No fill."});
+      Raise([done] { done(nullptr, platform::AdError{3, "No fill."}); });
       return;
     }
     auto ad = std::make_shared<Ad>(*this, f, unitId, format);
     lastLoaded_ = ad;
-    done(ad, std::nullopt);
+    Raise([done, ad] { done(ad, std::nullopt); });
   });
 }
 

@@ -7,6 +7,8 @@
 
 #include "platform/AdMob.h"
 #include "sim/AdLedger.h"
+#include "sim/MainThreadEvents.h"
+#include "sim/Reconnection.h"
 #include "sim/SimProfile.h"
 
 namespace engine {
@@ -19,7 +21,8 @@ class SimAdMob;
 
 // A simulated full-screen AdMob ad: once shown it opens, records its impression, pays, and then
 // (per the profile) is watched, closed early or tapped before it closes. From its open to its
-// close it covers the app (`Application::Cover`), which loses focus and stands still meanwhile.
+// close it covers the app (`Application::Cover`), which loses focus and stands still meanwhile;
+// its events wait for the app's loop (`SimAdMob::Raise`). It cannot open while the app is away.
 template <class Base>
 class SimFullScreenAd final : public Base, public std::enable_shared_from_this<SimFullScreenAd<Base>> {
  public:
@@ -41,10 +44,10 @@ class SimFullScreenAd final : public Base, public std::enable_shared_from_this<S
 
  private:
   void Play(std::function<void(const platform::Reward&)> onReward);
+  void FailToOpen(platform::AdError error);
+  // Raises the event through the network (on the main loop once told to), unless destroyed by then.
   template <class... Args, class... Values>
-  void Raise(engine::Event<Args...>& event, Values&&... values) {
-    if (!destroyed_) event.Invoke(std::forward<Values>(values)...);
-  }
+  void Raise(engine::Event<Args...>& event, Values... values);
 
   SimAdMob& network_;
   const FormatProfile& profile_;
@@ -96,8 +99,9 @@ class SimBannerView final : public platform::BannerView, public std::enable_shar
   friend class SimAdMob;
 };
 
-// AdMob with the behaviour of the profile's "admob" section. Every answer comes on the main loop
-// after the format's latency; every draw comes from the network's own seeded dice.
+// AdMob with the behaviour of the profile's "admob" section. Every answer comes after the format's
+// latency; every draw comes from the network's own seeded dice. Without a connection nothing loads,
+// views do not refresh, and the paid event of an ad shown from the cache waits for the connection.
 class SimAdMob final : public platform::AdMob {
  public:
   SimAdMob(engine::Engine& engine, std::shared_ptr<SimProfile> profile,
@@ -130,6 +134,12 @@ class SimAdMob final : public platform::AdMob {
 
   engine::Engine& engine() { return engine_; }
   AdLedger& ledger() { return *ledger_; }
+  Reconnection& connection() { return connection_; }
+  // Raises an ad event: on the main loop once the SDK has asked for that (see `MainThreadEvents`),
+  // else at once, from the network's own answer.
+  void Raise(std::function<void()> event);
+  // What a load answers without a connection.
+  static platform::AdError NoConnection();
   Dice& dice() { return dice_; }
   void CountShow() { ++shows_; }
 
@@ -148,6 +158,8 @@ class SimAdMob final : public platform::AdMob {
   int shows_ = 0;
   std::vector<std::shared_ptr<SimBannerView>> views_;
   std::weak_ptr<platform::FullScreenAd> lastLoaded_;
+  MainThreadEvents events_;
+  Reconnection connection_;
 };
 
 }  // namespace sim

@@ -27,7 +27,12 @@ SimMax::SimMax(engine::Engine& engine, std::shared_ptr<SimProfile> profile, std:
     : engine_(engine),
       profile_(std::move(profile)),
       ledger_(ledger ? std::move(ledger) : std::make_shared<AdLedger>(engine)),
-      dice_(profile_->seed, kMaxStream) {}
+      dice_(profile_->seed, kMaxStream),
+      connection_(engine) {}
+
+platform::MaxErrorInfo SimMax::NoConnection() {
+  return {-1009, "No Network"};
+}
 
 AdLedger::Format SimMax::FormatOf(Kind k) {
   switch (k) {
@@ -117,9 +122,14 @@ void SimMax::LoadFullScreen(Kind k, const std::string& unitId) {
   FullScreenUnit& u = units_[{static_cast<int>(k), unitId}];
   if (u.loading || u.ready) return;  // MAX ignores a load while one is loading or loaded
   u.loading = true;
-  AnswerAfter(engine_, ProfileOf(k).latency, [this, k, unitId] {
+  const bool online = connection_.online();
+  AnswerAfter(engine_, ProfileOf(k).latency, [this, k, unitId, online] {
     FullScreenUnit& unit = units_[{static_cast<int>(k), unitId}];
     unit.loading = false;
+    if (!online || !connection_.online()) {
+      EventsOf(k).OnAdLoadFailedEvent.Invoke(unitId, NoConnection());
+      return;
+    }
     const bool filled = dice_.Chance(ProfileOf(k).fill);
     ledger_->NoteLoad(AdLedger::Network::Max, FormatOf(k), filled);
     if (!filled) {
@@ -166,16 +176,26 @@ void SimMax::ShowFullScreen(Kind k, const std::string& unitId) {
   }
   auto ledgerId = std::make_shared<int>(0);
   AnswerAfter(engine_, kOpenDelay, [this, k, unitId, info, ledgerId, value = plan.value] {
+    if (engine_.application().away()) {
+      // The player left before the ad's activity came up: it cannot start from the background.
+      ledger_->Failed(AdLedger::Network::Max, FormatOf(k), unitId);
+      EventsOf(k).OnAdDisplayFailedEvent.Invoke(
+          unitId, platform::MaxErrorInfo{-23, "The app is in the background"}, info);
+      return;
+    }
     *ledgerId = ledger_->Open(AdLedger::Network::Max, FormatOf(k), unitId);
     ledger_->Pay(*ledgerId, std::llround(value * 1e6), "USD");
     engine_.application().Cover();
     EventsOf(k).OnAdDisplayedEvent.Invoke(unitId, info);
-    RaiseRevenue(k, unitId, value);
+    // A cached ad shows without a connection; its revenue is reported once there is one.
+    connection_.WhenOnline([this, k, unitId, value] { RaiseRevenue(k, unitId, value); });
   });
   if (plan.outcome == ShowPlan::Outcome::Tapped)
-    AnswerAfter(engine_, kOpenDelay + plan.clickAt,
-                [this, k, unitId, info] { EventsOf(k).OnAdClickedEvent.Invoke(unitId, info); });
+    AnswerAfter(engine_, kOpenDelay + plan.clickAt, [this, k, unitId, info, ledgerId] {
+      if (*ledgerId != 0) EventsOf(k).OnAdClickedEvent.Invoke(unitId, info);
+    });
   AnswerAfter(engine_, kOpenDelay + plan.closeAt, [this, k, unitId, info, plan, ledgerId] {
+    if (*ledgerId == 0) return;  // it never opened
     const int times = plan.repeatEvents ? 2 : 1;
     if (k == Kind::Rewarded && plan.rewarded()) ledger_->Reward(*ledgerId);
     ledger_->Close(*ledgerId, plan.outcome == ShowPlan::Outcome::Watched       ? AdLedger::End::Watched
@@ -245,10 +265,15 @@ void SimMax::ShowView(Kind k, const std::string& unitId) {
   if (v.shown) return;
   v.shown = true;
   const int generation = v.generation;
-  AnswerAfter(engine_, ProfileOf(k).latency, [this, k, unitId, generation] {
+  const bool online = connection_.online();
+  AnswerAfter(engine_, ProfileOf(k).latency, [this, k, unitId, generation, online] {
     auto& all = ViewsOf(k);
     auto found = all.find(unitId);
     if (found == all.end() || found->second.generation != generation) return;
+    if (!online || !connection_.online()) {
+      EventsOf(k).OnAdLoadFailedEvent.Invoke(unitId, NoConnection());
+      return;
+    }
     const bool filled = dice_.Chance(ProfileOf(k).fill);
     ledger_->NoteLoad(AdLedger::Network::Max, FormatOf(k), filled);
     if (!filled) {
@@ -281,7 +306,7 @@ void SimMax::PayView(Kind k, const std::string& unitId, int generation, double v
   View& view = ViewsOf(k).find(unitId)->second;
   const double refresh = ProfileOf(k).refresh;
   if (refreshing && !view.shown) return;  // a hidden view stops refreshing
-  if (refreshing && engine_.application().covered()) {
+  if (refreshing && (engine_.application().standsStill() || !connection_.online())) {
     AnswerAfter(engine_, refresh,
                 [this, k, unitId, generation, value] { PayView(k, unitId, generation, value, true); });
     return;

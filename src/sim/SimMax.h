@@ -8,6 +8,7 @@
 
 #include "platform/Max.h"
 #include "sim/AdLedger.h"
+#include "sim/Reconnection.h"
 #include "sim/SimProfile.h"
 
 namespace engine {
@@ -20,7 +21,9 @@ namespace sim {
 // after the format's latency, except that with `maxRevenueOnBackgroundThread` every revenue event
 // is raised from a thread of its own, as the real SDK may do; such a thread is joined at the end
 // of the frame it started in, so its listeners run truly alongside the main loop but never outlive
-// the frame. A full-screen ad covers the app from its display to its hide, as on the phone.
+// the frame. A full-screen ad covers the app from its display to its hide, as on the phone, and
+// cannot come up while the app is away. Without a connection nothing loads, views do not refresh,
+// and the revenue of an ad shown from the cache is reported once the connection is back.
 class SimMax final : public platform::Max {
  public:
   SimMax(engine::Engine& engine, std::shared_ptr<SimProfile> profile,
@@ -109,6 +112,8 @@ class SimMax final : public platform::Max {
   // The paid impression of a loaded view, then, while it stays on screen, one per refresh.
   void PayView(Kind k, const std::string& unitId, int generation, double value, bool refreshing);
   [[nodiscard]] static AdLedger::Format FormatOf(Kind k);
+  // What a load answers without a connection.
+  [[nodiscard]] static platform::MaxErrorInfo NoConnection();
   void JoinRevenueThreads();
   std::map<std::string, View>& ViewsOf(Kind k) { return k == Kind::Banner ? banners_ : mrecs_; }
 
@@ -130,6 +135,7 @@ class SimMax final : public platform::Max {
   int nextGeneration_ = 0;
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);  // routines of a replaced simulation stop
   int revenueThreads_ = 0;
+  Reconnection connection_;
 };
 
 }  // namespace sim

@@ -216,8 +216,9 @@ TEST_F(EventsExport, TakesTheSelectedRunAndStampsEveryRowWithItsInstallAndSessio
   const auto at = play.out.find("  install ");
   ASSERT_NE(at, std::string::npos) << play.out;
   const std::string id = play.out.substr(at + 10, play.out.find(' ', at + 10) - at - 10);
-  EXPECT_EQ(rows, (std::vector<std::vector<std::string>>{{"20260102", id, "2", "ANDROID", "ANDROID", "en-us", "US",
-                                                          "com.howlgames.howl", "integer", "20260102"}}));
+  EXPECT_EQ(rows,
+            (std::vector<std::vector<std::string>>{{"20260102", id, "2", "ANDROID", "ANDROID", "en-us", "US",
+                                                    "com.howlgames.howl", "integer", "20260102"}}));
   // Every parameter has its key and exactly one value of its kind.
   EXPECT_EQ(table.Rows("SELECT count(*) FROM events_export, json_each(row, '$.event_params') p "
                        "WHERE json_type(p.value, '$.key') != 'text' OR "
@@ -276,8 +277,9 @@ TEST_F(EventsExport, RowsWhoseContentIsDamagedStillExportAsValidJson) {
 // all players' paid-impression events, by day, is the fleet's revenue of that calendar day.
 TEST_F(EventsExport, AFleetOnTwoWorkerThreadsWritesEachPlayersEventsAndTheirRevenueIsTheFleets) {
   const auto config = Write("AdsConfig.json", kAdsConfig);
-  const auto population = Write(
-      "population.json", R"({"tiers": [{"name": "de", "share": 0.5}, {"name": "tier3", "share": 0.5}]})");
+  const auto population =
+      Write("population.json", R"({"tiers": [{"name": "de", "share": 0.5}, {"name": "tier3", "share": 0.5}],)"
+                               R"( "connection": {"offline_share": 0, "drops_per_hour": 0}})");
   const auto dir = dir_ / "export";
   const auto json = dir_ / "fleet.json";
   auto r = Howl("fleet --players 4 --days 2 --workers 2 --quiet --ads-config '" + config.string() +
@@ -335,7 +337,8 @@ TEST_F(EventsExport, AFleetOnTwoWorkerThreadsWritesEachPlayersEventsAndTheirReve
     impressions += std::stoi(row[2]);
   }
   // The fleet counts a session's revenue on the day the session began; the events carry their own
-  // time, so a session over midnight splits them. The totals agree.
+  // time, so a session over midnight splits them. Online all along, every paid impression reaches
+  // the analytics, so the totals agree.
   double exportedTotal = 0, fleetTotal = 0;
   for (const auto& [date, revenue] : exported) exportedTotal += revenue;
   for (const auto& [date, revenue] : fleetRevenue) fleetTotal += revenue;

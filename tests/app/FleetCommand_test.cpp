@@ -28,6 +28,15 @@ TEST_F(FleetCommand, ABrokenPopulationGivesItsFindingsAndExitOne) {
   EXPECT_EQ(missing.exitCode, 2);
 }
 
+// Players who never have a connection see no ad filled and earn nothing.
+TEST_F(FleetCommand, AFleetAlwaysOfflineEarnsNothing) {
+  auto file = Write("population.json", R"({"connection": {"offline_share": 1}})");
+  auto r = Howl("fleet --players 3 --days 2 --quiet --workers 1 --population '" + file.string() + "'");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_THAT(r.out, HasSubstr("3 installs over 2 days, seed 1: revenue $0.00\n"));
+  EXPECT_THAT(r.out, HasSubstr("full-screen ads per session   0.00"));
+}
+
 // A small fleet writes its JSON whole and prints n/a for cohort days past the run's end.
 TEST_F(FleetCommand, ASmallFleetOnTwoWorkerThreadsWritesItsFiguresAndSaysWhatIsNotAvailable) {
   const auto json = dir_ / "fleet.json";

@@ -1,7 +1,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <regex>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "HowlProcess.h"
 #include "quintara/utils/ShippedResources.h"
@@ -80,12 +85,79 @@ TEST_F(PlayLaunch, TheLaunchSchedulesTheRemindersAndTheSummaryListsThem) {
   EXPECT_NE(run.err.find("Notifications Scheduled for Android with Text "), std::string::npos);
 }
 
-TEST_F(PlayLaunch, OfflineReachesTheMenuThroughTheFailSafeAndStillPlays) {
+// Offline from the start: the menu comes through the fail-safe, the chapters are played, and no
+// network fills or pays; the show requests are recorded as unfilled with the networks' answer.
+TEST_F(PlayLaunch, OfflineReachesTheMenuThroughTheFailSafeAndStillPlaysWithNoAdFilledOrPaid) {
   auto run = Howl("play --fresh --offline --chapters 1-2 --open-world 0 --log sdk" + Store());
   ASSERT_EQ(run.exitCode, 0) << run.out;
   EXPECT_NE(run.err.find("Quintara: Call sent to Show MainMenu from FailSafeOpenAds"), std::string::npos);
   EXPECT_EQ(run.err.find("Quintara: Consent Started."), std::string::npos);
   EXPECT_NE(run.out.find("chapters won   2 of 2 asked"), std::string::npos) << run.out;
+  EXPECT_THAT(run.out, testing::ContainsRegex("all +[0-9]+ +0 .* \\$0\\.0000")) << run.out;
+  const std::string ads = Howl("ads --all" + Store()).out;
+  EXPECT_EQ(ads.find(" shown "), std::string::npos) << ads;
+  EXPECT_THAT(ads,
+              testing::HasSubstr("rewarded              Default/Default    unfilled MAX: unfilled (no ad "
+                                 "loaded; the last load: No Network)"));
+  EXPECT_EQ(Events("AdPaid").find("AdPaid"), std::string::npos);
+}
+
+// The player leaves at 5 s for two minutes: the game stands still meanwhile (nothing is pressed,
+// recorded or shown, no SDK handler runs), and the SDK sees the return at 125 s of device time.
+TEST_F(PlayLaunch, AwayFromTheAppTheGameStandsStillUntilThePlayerIsBack) {
+  const auto trace = dir_ / "away.trace";
+  auto run = Howl("play --fresh --chapters 1-3 --open-world 0 --background 5:120 --log sdk --trace '" +
+                  trace.string() + "'" + Store());
+  ASSERT_EQ(run.exitCode, 0) << run.out;
+  EXPECT_THAT(run.out, testing::HasSubstr("chapters won   3 of 3 asked"));
+  EXPECT_THAT(run.out, testing::HasSubstr("away from the app at 5.0 s for 120.0 s\n"));
+  // The trace is written by the game's loop: nothing between the leave and the return.
+  std::ifstream in(trace);
+  std::vector<double> times;
+  const std::regex at("\"t\":([0-9.]+)");
+  for (std::string line; std::getline(in, line);)
+    if (std::smatch m; std::regex_search(line, m, at)) times.push_back(std::stod(m[1]));
+  const auto after = std::find_if(times.begin(), times.end(), [](double t) { return t > 5.05; });
+  ASSERT_NE(after, times.end());
+  EXPECT_GE(*after, 125);
+  EXPECT_LT(*after, 125.1);
+  // The absence is the first leave of the run: the lines between it and the return are the SDK's
+  // answer to the return only.
+  const auto leave = run.err.find("Quintara: The App is in Bckground");
+  ASSERT_NE(leave, std::string::npos) << run.err;
+  const auto back = run.err.find("Quintara: The App is No Longer in Bckground", leave);
+  ASSERT_NE(back, std::string::npos);
+  EXPECT_EQ(run.err.find("Quintara", leave + 10), back);
+}
+
+// AdMob's events wait, as MAX's do, while its ad covers the app: in a whole default run no SDK line
+// comes between a leave and its return, and the AdMob video's events come after the return, in
+// the order they were raised.
+TEST_F(PlayLaunch, NoSdkHandlerRunsWhileAnAdCoversTheApp) {
+  auto run = Howl("play --fresh --log sdk" + Store());
+  ASSERT_EQ(run.exitCode, 0) << run.out;
+  std::istringstream lines(run.err);
+  int covers = 0;
+  bool covered = false;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find("Quintara: The App is in Bckground") != std::string::npos) {
+      covered = true;
+      ++covers;
+    } else if (line.find("Quintara: The App is No Longer in Bckground") != std::string::npos) {
+      covered = false;
+    } else if (covered) {
+      EXPECT_EQ(line.find("Quintara"), std::string::npos) << line;
+    }
+  }
+  EXPECT_GT(covers, 3);
+  const auto opening = run.err.find("Quintara: HandleRewardedAdOpening");
+  ASSERT_NE(opening, std::string::npos) << "the AdMob fall-back video";
+  const auto paid = run.err.find("Quintara: Admob Ad Paid.", opening);
+  EXPECT_NE(paid, std::string::npos);
+  EXPECT_NE(run.err.find("Quintara: HandleRewardedVideoAdClosed", paid), std::string::npos);
+  // The video's opening is heard after the app is back from the video.
+  EXPECT_GT(run.err.rfind("Quintara: The App is No Longer in Bckground", opening),
+            run.err.rfind("Quintara: The App is in Bckground", opening));
 }
 
 TEST_F(PlayLaunch, TheLaunchOptionsAreCheckedBeforeTheRun) {

@@ -7,11 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "support/CaseNames.h"
 #include "support/TestEngine.h"
 
 namespace {
 
 using ::testing::ElementsAre;
+using testing_support::PrintTo;  // cases print as their names
 
 // Counts what the game's loop gives it, and hears focus changes.
 class Ticked : public engine::Component {
@@ -48,7 +50,16 @@ class Covered : public testing_support::EngineTest {
   Ticked& ticked;
 };
 
-TEST_F(Covered, NothingInTheGameTicksWhileRealTimeTheClockAndTheAnswersGoOn) {
+// The two ways the app stands still: an ad covers it, or the player is away from it.
+struct StillCase {
+  const char* name;
+  void (*begin)(engine::Application&);
+  void (*end)(engine::Application&);
+};
+
+class StandingStill : public Covered, public ::testing::WithParamInterface<StillCase> {};
+
+TEST_P(StandingStill, NothingInTheGameTicksWhileRealTimeTheClockAndTheAnswersGoOn) {
   bool gameWait = false, realWait = false, invoked = false;
   (void)scheduler().Start(&ticked, AfterGameSeconds(1, &gameWait));
   (void)scheduler().Start(&ticked, AfterRealSeconds(1, &realWait));
@@ -61,7 +72,8 @@ TEST_F(Covered, NothingInTheGameTicksWhileRealTimeTheClockAndTheAnswersGoOn) {
   const int framesBefore = engine().time().frameCount(), updatesBefore = ticked.updates;
   const int fixedBefore = ticked.fixedSteps;
 
-  app().Cover();
+  GetParam().begin(app());
+  EXPECT_TRUE(app().standsStill());
   runner().Advance(30);
 
   EXPECT_DOUBLE_EQ(engine().time().time(), gameBefore);
@@ -78,7 +90,7 @@ TEST_F(Covered, NothingInTheGameTicksWhileRealTimeTheClockAndTheAnswersGoOn) {
   ASSERT_EQ(answers.size(), 1u);
   EXPECT_NEAR(answers[0] - start, 3, 1e-6);  // at its own time, not at a frame's
 
-  app().Uncover();
+  GetParam().end(app());
   runner().Frame();
   EXPECT_EQ(ticked.updates, updatesBefore + 1);
   EXPECT_TRUE(realWait);   // its real second has long passed
@@ -87,6 +99,51 @@ TEST_F(Covered, NothingInTheGameTicksWhileRealTimeTheClockAndTheAnswersGoOn) {
   EXPECT_TRUE(gameWait);
   EXPECT_TRUE(invoked);
 }
+
+INSTANTIATE_TEST_SUITE_P(Ways, StandingStill,
+                         ::testing::Values(StillCase{"UnderAnAd", [](engine::Application& a) { a.Cover(); },
+                                                     [](engine::Application& a) { a.Uncover(); }},
+                                           StillCase{"AwayFromTheApp",
+                                                     [](engine::Application& a) { a.SetFocus(false); },
+                                                     [](engine::Application& a) { a.SetFocus(true); }}),
+                         testing_support::CaseName);
+
+// Covers and the absence are counted apart: the focus goes once, when the first of them begins,
+// and comes back once, when the last ends. Each step lists what the components heard with it.
+struct OverlapCase {
+  const char* name;
+  std::vector<std::pair<std::string, std::string>> steps;  // cover / uncover / leave / return, heard
+};
+
+class Overlaps : public Covered, public ::testing::WithParamInterface<OverlapCase> {};
+
+TEST_P(Overlaps, FocusGoesWithTheFirstAndComesBackWithTheLast) {
+  for (const auto& [step, heard] : GetParam().steps) {
+    const std::size_t before = ticked.focus.size();
+    if (step == "cover") app().Cover();
+    if (step == "uncover") app().Uncover();
+    if (step == "leave") app().SetFocus(false);
+    if (step == "return") app().SetFocus(true);
+    std::string got;
+    for (std::size_t i = before; i < ticked.focus.size(); ++i)
+      got += (got.empty() ? "" : " ") + ticked.focus[i];
+    EXPECT_EQ(got, heard) << "at " << step;
+  }
+  EXPECT_TRUE(app().isFocused());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, Overlaps,
+    ::testing::Values(
+        OverlapCase{"TheAdClosesWhileAway",
+                    {{"cover", "pause blur"}, {"leave", ""}, {"uncover", ""}, {"return", "resume focus"}}},
+        OverlapCase{"ThePlayerIsBackBeforeTheAdCloses",
+                    {{"cover", "pause blur"}, {"leave", ""}, {"return", ""}, {"uncover", "resume focus"}}},
+        OverlapCase{"AnAdOverTheAwayApp",
+                    {{"leave", "pause blur"}, {"cover", ""}, {"uncover", ""}, {"return", "resume focus"}}},
+        OverlapCase{"LeavingTwiceIsOneAbsence",
+                    {{"leave", "pause blur"}, {"leave", ""}, {"return", "resume focus"}, {"return", ""}}}),
+    testing_support::CaseName);
 
 TEST_F(Covered, FocusGoesWithTheFirstCoverAndComesBackWithTheLast) {
   app().Cover();
@@ -116,6 +173,29 @@ TEST_F(Covered, RunUntilJumpsFromAnswerToAnswerAndFramesKeepTheirLength) {
   // With nothing left to answer, a timeout is a timeout.
   EXPECT_FALSE(runner().RunUntil([] { return false; }, 5));
   EXPECT_NEAR(engine().time().unscaledTime() - start, 30.001, 1e-6);
+}
+
+// The platform gives the app its focus once the first scene is up, after that scene's Start calls,
+// and only then.
+TEST(LaunchFocus, TheFirstFrameWithTheFirstSceneBringsTheFocusOnce) {
+  engine::Runner runner;
+  engine::Engine& e = runner.engine();
+  Ticked* ticked = nullptr;
+  e.scenes().SetBuildList({{"Splash", [&ticked](engine::Engine& en) {
+                              ticked = &en.world().CreateGameObject("game").AddComponent<Ticked>();
+                            }}});
+  runner.Frame();
+  e.scenes().LoadScene(0);
+  runner.Frame();  // the scene is built at the end of this frame
+  ASSERT_NE(ticked, nullptr);
+  EXPECT_TRUE(ticked->focus.empty());
+  runner.Frame();
+  EXPECT_THAT(ticked->focus, ElementsAre("resume", "focus"));
+  EXPECT_EQ(ticked->updates, 1);  // its Start and the focus came before its first Update
+  e.scenes().LoadScene(0);        // a later scene does not bring it again
+  runner.Frames(3);
+  EXPECT_TRUE(ticked->focus.empty());
+  EXPECT_GT(ticked->updates, 0);
 }
 
 }  // namespace

@@ -92,8 +92,10 @@ void AdmobRVInter::OnLoaded(std::shared_ptr<platform::RewardedInterstitialAd> ad
   if (error || !ad) {
     q.log("rewarded interstitial ad failed to load an ad with error : " + (error ? error->GetMessage() : ""));
     CurrentlyTheAdIsBeingLoaded = false;
+    loadAnswers_.Failed(kNoteAdMob, error ? error->GetMessage() : "");
     return;
   }
+  loadAnswers_.Loaded(kNoteAdMob);
   q.log("Rewarded interstitial ad loaded with response : " + ad->GetResponseInfo());
   _rewardedInterstitialAd = ad;
   ad->OnAdPaid.AddListener(Bound(this, &AdmobRVInter::OnPaid));
@@ -143,7 +145,7 @@ bool AdmobRVInter::showAdmobRVInter(Placeholders placeHolderName, std::function<
     q.log("Admob RV Inter Failed to Show. Either it is Null of is not Able to Show. Trying to Load Again.");
     adFailed = true;
     invokeLoadCall = true;
-    NoteUnfilled(AdFormats::RewardedInterestitial, kNoteAdMob);
+    NoteUnfilled(AdFormats::RewardedInterestitial, kNoteAdMob, loadAnswers_.NoAd(kNoteAdMob));
     Record(AdStatus::AdFailedToShow);
     return false;
   } catch (const std::exception& ex) {

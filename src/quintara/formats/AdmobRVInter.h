@@ -7,6 +7,7 @@
 #include "engine/Component.h"
 #include "engine/Ref.h"
 #include "platform/AdMob.h"
+#include "quintara/record/LoadAnswers.h"
 #include "quintara/remote/AnalyticsTypes.h"
 
 namespace quintara {
@@ -49,6 +50,7 @@ class AdmobRVInter : public engine::Component {
   void Update(float deltaTime) override;
 
  private:
+  LoadAnswers loadAnswers_;
   void Refuse(const std::function<void()>& rewardedFailedCallback);
   void Record(AdStatus status, const std::optional<AdValue>& value = std::nullopt);
   static void Run(const std::function<void()>& callback, const char* which);

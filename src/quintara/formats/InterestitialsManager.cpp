@@ -111,8 +111,10 @@ void InterestitialsManager::OnAdmobLoaded(std::shared_ptr<platform::Interstitial
     q.log("AdmobInterHandleFailedToReceiveAd event received with message: " +
           (error ? error->GetMessage() : ""));
     AdmobAdAvailable = false;
+    loadAnswers_.Failed(kNoteAdMob, error ? error->GetMessage() : "");
     return;
   }
+  loadAnswers_.Loaded(kNoteAdMob);
   AdmobInterestitialAd = ad;
   q.log("AdmobInterHandleAdLoaded event received");
   ad->OnAdFullScreenContentOpened.AddListener(Bound(this, &InterestitialsManager::OnAdmobOpened));
@@ -189,7 +191,7 @@ bool InterestitialsManager::ShowInterestitial(std::function<void()> Interestitia
     if (inter.Network == 2) {
       if (ShowAdmob(true)) return true;
       q.log("Admob Inter Ad Failed to Show.");
-      NoteUnfilled(AdFormats::Interestitial, kNoteAdMob);
+      NoteUnfilled(AdFormats::Interestitial, kNoteAdMob, loadAnswers_.NoAd(kNoteAdMob));
       AdmobRecord(AdStatus::AdFailedToShowIsNull);
       loadInterestitials();
       return false;
@@ -205,14 +207,14 @@ bool InterestitialsManager::ShowInterestitial(std::function<void()> Interestitia
       return true;
     }
     q.log("Max Inter Ad Failed to Show.");
-    NoteUnfilled(AdFormats::Interestitial, kNoteMax);
+    NoteUnfilled(AdFormats::Interestitial, kNoteMax, loadAnswers_.NoAd(kNoteMax));
     MaxRecord(AdStatus::AdFailedToShowIsNull);
     loadInterestitials();
     if (!q.ShowAdmobOnMaxFailOver) return false;
     q.log("Trying to Show Admob on Max FailOver.");
     if (ShowAdmob(false)) return true;
     q.log("Admob Inter Ad Failed to Show.");
-    NoteUnfilled(AdFormats::Interestitial, kNoteAdMob);
+    NoteUnfilled(AdFormats::Interestitial, kNoteAdMob, loadAnswers_.NoAd(kNoteAdMob));
     AdmobRecord(AdStatus::AdFailedToShow);
     loadInterestitials();
     return false;
@@ -224,6 +226,7 @@ bool InterestitialsManager::ShowInterestitial(std::function<void()> Interestitia
 
 void InterestitialsManager::OnMaxLoaded(const std::string&, const platform::MaxAdInfo& info) {
   MaxAdAvailable = true;
+  loadAnswers_.Loaded(kNoteMax);
   FormatFacade().log("Max Inter Ad Loaded 1 with Network:" + info.NetworkName);
 }
 
@@ -231,6 +234,7 @@ void InterestitialsManager::OnMaxLoadFailed(const std::string&, const platform::
   Quintara& q = FormatFacade();
   q.log("InterHandleFailedToReceiveAd event received with message: " + error.Message);
   MaxAdAvailable = false;
+  loadAnswers_.Failed(kNoteMax, error.Message);
   q.log("Max Inter Ad Load Failed 1");
   RetryMaxWithBackoff();
 }

@@ -9,6 +9,7 @@
 #include "platform/AdMob.h"
 #include "platform/Mailbox.h"
 #include "platform/Max.h"
+#include "quintara/record/LoadAnswers.h"
 #include "quintara/remote/AnalyticsTypes.h"
 #include "quintara/utils/AdConfig.h"
 
@@ -53,6 +54,7 @@ class InterestitialsManager : public engine::Component {
   void Update(float deltaTime) override;
 
  private:
+  LoadAnswers loadAnswers_;
   void LoadAdmob();
   void RetryMaxWithBackoff();
   bool ShowAdmob(bool writeShowRequest);

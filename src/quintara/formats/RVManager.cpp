@@ -115,8 +115,10 @@ void RVManager::OnAdmobLoaded(std::shared_ptr<platform::RewardedAd> ad,
   q.log("Loading RewardedVideoAd");
   if (error || !ad) {
     q.log("HandleRewardedAdFailedToLoad event received with message: " + (error ? error->GetMessage() : ""));
+    loadAnswers_.Failed(kNoteAdMob, error ? error->GetMessage() : "");
     return;
   }
+  loadAnswers_.Loaded(kNoteAdMob);
   rewardedVideoAd = ad;
   isAdmobRVAvailable = true;
   q.log("HandleRewardedVideoAdLoaded event received with Network Admob.");
@@ -239,7 +241,7 @@ bool RVManager::showRewardedVideoAds(std::function<void()> rewardedAdCompleted,
     }
     if (record->RV.Network == 2) {
       if (ShowAdmob(rewardedAdCompleted, true)) return true;
-      NoteUnfilled(AdFormats::RewardedVideo, kNoteAdMob);
+      NoteUnfilled(AdFormats::RewardedVideo, kNoteAdMob, loadAnswers_.NoAd(kNoteAdMob));
       fail();
       AdmobRecord(AdStatus::AdFailedToShowIsNull);
       loadRewardedVideoAds();
@@ -256,7 +258,7 @@ bool RVManager::showRewardedVideoAds(std::function<void()> rewardedAdCompleted,
       rewardedVideoAdCallbackAction = std::move(rewardedAdCompleted);
       return true;
     }
-    NoteUnfilled(AdFormats::RewardedVideo, kNoteMax);
+    NoteUnfilled(AdFormats::RewardedVideo, kNoteMax, loadAnswers_.NoAd(kNoteMax));
     MaxRecord(AdStatus::AdFailedToShowIsNull);
     loadRewardedVideoAds();
     q.log("Max RV Failed to Show.");
@@ -267,7 +269,7 @@ bool RVManager::showRewardedVideoAds(std::function<void()> rewardedAdCompleted,
     q.log("Trying to Show Admob RV on Max RV Fail");
     if (ShowAdmob(rewardedAdCompleted, false)) return true;
     q.log("Admob RV Failed to Show on Max RV Fail");
-    NoteUnfilled(AdFormats::RewardedVideo, kNoteAdMob);
+    NoteUnfilled(AdFormats::RewardedVideo, kNoteAdMob, loadAnswers_.NoAd(kNoteAdMob));
     fail();
     AdmobRecord(AdStatus::AdFailedToShow);
     loadRewardedVideoAds();
@@ -281,11 +283,13 @@ bool RVManager::showRewardedVideoAds(std::function<void()> rewardedAdCompleted,
 }
 
 void RVManager::OnMaxLoaded(const std::string&, const platform::MaxAdInfo& info) {
+  loadAnswers_.Loaded(kNoteMax);
   FormatFacade().log("HandleRewardedVideoAdLoaded event received with Network:" + info.NetworkName);
 }
 
-void RVManager::OnMaxLoadFailed(const std::string&, const platform::MaxErrorInfo&) {
+void RVManager::OnMaxLoadFailed(const std::string&, const platform::MaxErrorInfo& error) {
   FormatFacade().log("HandleRewardedAdFailedToLoad event received");
+  loadAnswers_.Failed(kNoteMax, error.Message);
   retryAttempt += 1;
   retryDelay = std::pow(2.0, std::min(6, retryAttempt));
   Invoke(retryDelay, [this] { loadRewardedVideoAds(); });

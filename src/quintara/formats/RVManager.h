@@ -9,6 +9,7 @@
 #include "platform/AdMob.h"
 #include "platform/Mailbox.h"
 #include "platform/Max.h"
+#include "quintara/record/LoadAnswers.h"
 #include "quintara/remote/AnalyticsTypes.h"
 
 namespace quintara {
@@ -54,6 +55,7 @@ class RVManager : public engine::Component {
   void Update(float deltaTime) override;
 
  private:
+  LoadAnswers loadAnswers_;
   enum class Screen { None, Max, Admob };
 
   void LoadAdmob();

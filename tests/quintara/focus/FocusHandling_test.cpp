@@ -13,8 +13,7 @@ using testing_support::PrintTo;  // cases print as their names
 class FocusHandling : public LaunchTest {
  protected:
   // Launched into the menu of session 2: the launch ad has shown, the next app-open ad is
-  // preloaded, and the pause of the start-up's store check has been lifted. The launch's own focus
-  // change is taken as seen.
+  // preloaded, and the pause of the start-up's store check has been lifted.
   void LaunchIntoMenu() {
     Launch(1);
     ASSERT_TRUE(RunUntilMenu(30)) << LogText();
@@ -23,7 +22,6 @@ class FocusHandling : public LaunchTest {
   void SettleAfterLaunch() {
     ASSERT_TRUE(runner().RunUntil([this] { return !q->pauseOpenAds; }, 30));
     runner().Advance(1);
-    q->FocusCounter = 1;
   }
   void LeaveAndReturn(double awaySeconds = 1) {
     engine().application().SetFocus(false);
@@ -33,13 +31,17 @@ class FocusHandling : public LaunchTest {
   }
 };
 
-TEST_F(FocusHandling, TheFirstFocusChangeOfTheRunIsIgnored) {
+// The platform gives the app focus at launch: that first change is the one the handler ignores,
+// so the player's first leave is already handled.
+TEST_F(FocusHandling, TheLaunchsFocusGainIsIgnoredAndTheFirstLeaveIsHandled) {
   Launch();
+  runner().Frame();  // the splash is up: its first frame brings the focus
+  EXPECT_EQ(q->FocusCounter, 1);
+  EXPECT_FALSE(log().Contains("Bckground"));
   ASSERT_TRUE(RunUntilMenu(20));
   engine().application().SetFocus(false);
-  EXPECT_EQ(q->FocusCounter, 1);
-  EXPECT_FALSE(q->AppWentToBackGroundTime.has_value());
-  EXPECT_FALSE(log().Contains("The App is in Bckground"));
+  EXPECT_TRUE(q->AppWentToBackGroundTime.has_value());
+  EXPECT_TRUE(log().Contains("Quintara: The App is in Bckground"));
   engine().application().SetFocus(true);
   EXPECT_TRUE(log().Contains("Quintara: The App is No Longer in Bckground"));
 }
@@ -48,11 +50,12 @@ TEST_F(FocusHandling, AReturnWithinFifteenSecondsOfAnInterstitialShowsNoOpenAdAL
   LaunchIntoMenu();
   const int openAdsBefore = sim.adMob->shows();
   ASSERT_TRUE(q->ShowInterestitial(Placeholders::Default, "Default", nullptr)) << LogText();
-  engine().application().SetFocus(false);
-  runner().Advance(6);  // the interstitial closes after 5 s
-  engine().application().SetFocus(true);
-  runner().Advance(1);
-  EXPECT_TRUE(log().Contains("Cannot Show Open Ads because they are Temporarily Disabled."));
+  ASSERT_TRUE(runner().RunUntil([this] { return engine().application().covered(); }, 2));
+  ASSERT_TRUE(runner().RunUntil([this] { return !engine().application().covered(); }, 30));
+  const char* const paused = "Cannot Show Open Ads because they are Temporarily Disabled.";
+  const int pausedReturns = log().Count(paused);  // the ad's own close is one
+  LeaveAndReturn(5);
+  EXPECT_EQ(log().Count(paused), pausedReturns + 1);
   EXPECT_EQ(sim.adMob->shows(), openAdsBefore);
   EXPECT_TRUE(q->pauseOpenAds);
 

@@ -18,7 +18,6 @@ class FullScreenAdFocus : public LaunchTest {
     ASSERT_TRUE(RunUntilMenu(30)) << LogText();
     ASSERT_TRUE(runner().RunUntil([this] { return !q->pauseOpenAds; }, 30));
     runner().Advance(1);
-    q->FocusCounter = 1;  // the launch's own focus change is taken as seen
   }
   bool Covered() { return engine().application().covered(); }
   // The lines logged since line `from` that contain `text`, in order.

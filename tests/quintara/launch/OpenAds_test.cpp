@@ -12,7 +12,6 @@ class OpenAds : public LaunchTest {
     ASSERT_TRUE(RunUntilMenu(30)) << LogText();
     ASSERT_TRUE(runner().RunUntil([this] { return !q->pauseOpenAds; }, 30));
     runner().Advance(1);
-    q->FocusCounter = 1;
   }
   void LeaveAndReturn() {
     engine().application().SetFocus(false);

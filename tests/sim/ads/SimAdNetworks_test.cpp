@@ -213,6 +213,31 @@ class SimFullScreenAds : public SimAdNetworks, public ::testing::WithParamInterf
         return n.interstitial;
     }
   }
+  // What the AdMob ad raised, in order; "(under)" marks what came while the app stood still.
+  std::vector<std::string> heard;
+  void Heard(const std::string& what) {
+    heard.push_back(what + (engine().application().standsStill() ? " (under)" : ""));
+  }
+  void Listen(platform::FullScreenAd& ad) {
+    ad.OnAdFullScreenContentOpened.AddListener([this] { Heard("opened"); });
+    ad.OnAdImpressionRecorded.AddListener([this] { Heard("impression"); });
+    ad.OnAdPaid.AddListener([this](const platform::AdValue&) { Heard("paid"); });
+    ad.OnAdFullScreenContentClosed.AddListener([this] { Heard("closed"); });
+  }
+  // The format always fills at once, shows and is watched for `seconds`.
+  void FillWatchAndShowFor(double seconds) {
+    sim::FormatProfile& f = Profile();
+    f = sim::FormatProfile{};
+    f.fill = 1;
+    f.latency = 0;
+    f.displayFailure = 0;
+    f.watch = 1;
+    f.closeEarly = 0;
+    f.tap = 0;
+    f.duration = seconds;
+    s.max->InitializeSdk();
+    ASSERT_TRUE(runner().RunUntil([&] { return s.max->IsInitialized(); }, 5));
+  }
   // Loads one ad and shows it; false when it did not load.
   bool LoadAndShow() {
     using F = sim::AdLedger::Format;
@@ -236,9 +261,10 @@ class SimFullScreenAds : public SimAdNetworks, public ::testing::WithParamInterf
     if (format == F::Interstitial) s.adMob->LoadInterstitialAd("u", {}, keep);
     runner().Frame();
     if (!ad) return false;
-    if (auto* rewarded = dynamic_cast<platform::RewardedAd*>(ad.get())) rewarded->Show([](auto&) {});
-    if (auto* rvInter = dynamic_cast<platform::RewardedInterstitialAd*>(ad.get()))
-      rvInter->Show([](auto&) {});
+    Listen(*ad);
+    auto onReward = [this](auto&) { Heard("reward"); };
+    if (auto* rewarded = dynamic_cast<platform::RewardedAd*>(ad.get())) rewarded->Show(onReward);
+    if (auto* rvInter = dynamic_cast<platform::RewardedInterstitialAd*>(ad.get())) rvInter->Show(onReward);
     if (auto* inter = dynamic_cast<platform::InterstitialAd*>(ad.get())) inter->Show();
     if (auto* appOpen = dynamic_cast<platform::AppOpenAd*>(ad.get())) appOpen->Show();
     return true;
@@ -246,17 +272,7 @@ class SimFullScreenAds : public SimAdNetworks, public ::testing::WithParamInterf
 };
 
 TEST_P(SimFullScreenAds, TheAdTakesFocusAndTheGameStandsStillUntilItCloses) {
-  sim::FormatProfile& f = Profile();
-  f = sim::FormatProfile{};
-  f.fill = 1;
-  f.latency = 0;
-  f.displayFailure = 0;
-  f.watch = 1;
-  f.closeEarly = 0;
-  f.tap = 0;
-  f.duration = 20;
-  s.max->InitializeSdk();
-  ASSERT_TRUE(runner().RunUntil([&] { return s.max->IsInitialized(); }, 5));
+  FillWatchAndShowFor(20);
   auto& watcher = Make("game").AddComponent<FocusWatcher>();
   ASSERT_TRUE(LoadAndShow());
   ASSERT_TRUE(runner().RunUntil([&] { return engine().application().covered(); }, 1));
@@ -294,6 +310,77 @@ TEST_P(SimFullScreenAds, AnAdThatFailsToDisplayTakesNothing) {
   EXPECT_EQ(s.ledger->entries()[0].end, sim::AdLedger::End::DisplayFailed);
 }
 
+// The player leaves while the ad is up: the ad stays up, and its close hands no focus back, since
+// the app is still away; the focus comes back once, with the player.
+TEST_P(SimFullScreenAds, AnAdUpWhenThePlayerLeavesStaysUpAndItsCloseGivesNoFocusBack) {
+  FillWatchAndShowFor(20);
+  auto& watcher = Make("game").AddComponent<FocusWatcher>();
+  ASSERT_TRUE(LoadAndShow());
+  ASSERT_TRUE(runner().RunUntil([&] { return engine().application().covered(); }, 1));
+  engine().application().SetFocus(false);
+  ASSERT_TRUE(runner().RunUntil([&] { return !engine().application().covered(); }, 60));
+  EXPECT_TRUE(engine().application().standsStill());
+  const int updates = watcher.updates;
+  runner().Advance(30);
+  EXPECT_EQ(watcher.updates, updates);
+  EXPECT_EQ(watcher.seen, std::vector<std::string>{"blur"});
+  ASSERT_EQ(s.ledger->entries().size(), 1u);
+  EXPECT_NE(s.ledger->entries()[0].end, sim::AdLedger::End::Up);
+
+  engine().application().SetFocus(true);
+  EXPECT_EQ(watcher.seen, (std::vector<std::string>{"blur", "focus"}));
+  runner().Frame();
+  EXPECT_EQ(watcher.updates, updates + 1);
+}
+
+// An ad asked for a moment before the player leaves cannot come up from the background.
+TEST_P(SimFullScreenAds, AnAdCannotOpenWhileThePlayerIsAway) {
+  FillWatchAndShowFor(20);
+  auto& watcher = Make("game").AddComponent<FocusWatcher>();
+  ASSERT_TRUE(LoadAndShow());
+  engine().application().SetFocus(false);
+  runner().Advance(30);
+  engine().application().SetFocus(true);
+  EXPECT_EQ(watcher.seen, (std::vector<std::string>{"blur", "focus"}));
+  ASSERT_EQ(s.ledger->entries().size(), 1u);
+  EXPECT_EQ(s.ledger->entries()[0].end, sim::AdLedger::End::DisplayFailed);
+  EXPECT_EQ(s.ledger->impressions(), 0);
+}
+
+class AdMobEvents : public SimFullScreenAds {};
+
+// Told to raise its events on the main thread, AdMob keeps what an ad raises under its cover and
+// raises it, in order, on the first frame after the app is back; no event comes while covered.
+TEST_P(AdMobEvents, WaitUnderTheCoverAndComeInOrderOnTheFirstFrameBack) {
+  FillWatchAndShowFor(20);
+  s.adMob->SetRaiseAdEventsOnMainThread(true);
+  auto& watcher = Make("game").AddComponent<FocusWatcher>();
+  ASSERT_TRUE(LoadAndShow());
+  ASSERT_TRUE(runner().RunUntil([&] { return engine().application().covered(); }, 1));
+  ASSERT_TRUE(runner().RunUntil([&] { return !engine().application().covered(); }, 60));
+  EXPECT_TRUE(heard.empty());
+  runner().Frame();
+  std::vector<std::string> expected = {"opened", "impression", "paid"};
+  const auto format = GetParam().format;
+  if (format == sim::AdLedger::Format::Rewarded || format == sim::AdLedger::Format::RewardedInterstitial)
+    expected.push_back("reward");
+  expected.push_back("closed");
+  EXPECT_EQ(heard, expected);
+  EXPECT_EQ(watcher.seen, (std::vector<std::string>{"blur", "focus"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, AdMobEvents,
+                         ::testing::Values(FullScreenCase{"AdMobInterstitial", sim::AdLedger::Network::AdMob,
+                                                          sim::AdLedger::Format::Interstitial},
+                                           FullScreenCase{"AdMobRewarded", sim::AdLedger::Network::AdMob,
+                                                          sim::AdLedger::Format::Rewarded},
+                                           FullScreenCase{"AdMobRewardedInterstitial",
+                                                          sim::AdLedger::Network::AdMob,
+                                                          sim::AdLedger::Format::RewardedInterstitial},
+                                           FullScreenCase{"AdMobAppOpen", sim::AdLedger::Network::AdMob,
+                                                          sim::AdLedger::Format::AppOpen}),
+                         [](const auto& info) { return info.param.name; });
+
 INSTANTIATE_TEST_SUITE_P(
     Formats, SimFullScreenAds,
     ::testing::Values(
@@ -330,6 +417,132 @@ TEST_F(SimAdNetworks, ABannerOnScreenRefreshesUntilHiddenAndNotBehindAFullScreen
   runner().Advance(90);
   EXPECT_EQ(s.ledger->impressions(), 4);
   EXPECT_EQ(s.ledger->entries().back().end, sim::AdLedger::End::Watched);
+}
+
+class OfflineNetworks : public SimAdNetworks {
+ protected:
+  OfflineNetworks() {
+    for (sim::NetworkProfile* n : {&s.profile->max, &s.profile->admob})
+      for (sim::FormatProfile* f : {&n->interstitial, &n->rewarded, &n->appOpen, &n->banner}) {
+        f->fill = 1;
+        f->latency = 1;
+        f->displayFailure = 0;
+        f->tap = 0;
+      }
+    s.max->InitializeSdk();
+    runner().RunUntil([&] { return s.max->IsInitialized(); }, 5);
+    s.max->Interstitial.OnAdLoadedEvent.AddListener(
+        [this](const std::string&, const platform::MaxAdInfo&) { answers.push_back("MAX loaded"); });
+    s.max->Interstitial.OnAdLoadFailedEvent.AddListener(
+        [this](const std::string&, const platform::MaxErrorInfo& e) {
+          answers.push_back("MAX " + e.ToString());
+        });
+  }
+  void Online(bool online) {
+    engine().application().SetInternetReachability(
+        online ? engine::NetworkReachability::ReachableViaLocalAreaNetwork
+               : engine::NetworkReachability::NotReachable);
+  }
+  void LoadBoth() {
+    s.max->LoadInterstitial("u");
+    s.adMob->LoadInterstitialAd("u", {}, [this](auto ad, std::optional<platform::AdError> e) {
+      answers.push_back(ad ? "AdMob loaded" : "AdMob " + std::to_string(e->Code) + " " + e->Message);
+    });
+  }
+  std::vector<std::string> answers;
+};
+
+// Offline, both networks answer every load after their usual latency with their no-connection
+// error, and nothing counts as a network's fill; a drop in the middle of a load fails it too; once
+// the connection is back the loads fill again.
+TEST_F(OfflineNetworks, LoadsFailWithTheNoConnectionErrorUntilTheConnectionReturns) {
+  const std::vector<std::string> noConnection = {"MAX Code: -1009, Message: No Network",
+                                                 "AdMob 2 Network error: no connection."};
+  Online(false);
+  LoadBoth();
+  runner().Advance(0.9);
+  EXPECT_TRUE(answers.empty());
+  runner().Advance(0.2);
+  EXPECT_EQ(answers, noConnection);
+
+  answers.clear();
+  Online(true);
+  LoadBoth();
+  runner().Advance(0.5);
+  Online(false);  // the connection drops while the loads are on their way
+  runner().Advance(1);
+  EXPECT_EQ(answers, noConnection);
+  EXPECT_EQ(s.ledger->loads(sim::AdLedger::Network::Max, sim::AdLedger::Format::Interstitial), 0);
+  EXPECT_EQ(s.ledger->loads(sim::AdLedger::Network::AdMob, sim::AdLedger::Format::Interstitial), 0);
+
+  answers.clear();
+  Online(true);
+  LoadBoth();
+  runner().Advance(1.1);
+  EXPECT_EQ(answers, (std::vector<std::string>{"MAX loaded", "AdMob loaded"}));
+}
+
+TEST_F(OfflineNetworks, BannersNeitherLoadNorRefreshWithoutAConnection) {
+  s.profile->max.banner.refresh = 30;
+  int maxFailures = 0, adMobFailures = 0;
+  s.max->Banner.OnAdLoadFailedEvent.AddListener(
+      [&](const std::string&, const platform::MaxErrorInfo& e) { maxFailures += e.Code == -1009; });
+  Online(false);
+  s.max->CreateBanner("b", platform::MaxBannerPosition::BottomCenter);
+  s.max->ShowBanner("b");
+  auto view = s.adMob->CreateBannerView("a", platform::kAdSizeBanner, platform::AdPosition::Bottom);
+  view->OnBannerAdLoadFailed.AddListener([&](const platform::AdError& e) { adMobFailures += e.Code == 2; });
+  view->LoadAd({});
+  runner().Advance(2);
+  EXPECT_EQ(maxFailures, 1);
+  EXPECT_EQ(adMobFailures, 1);
+  EXPECT_EQ(s.ledger->impressions(), 0);
+
+  Online(true);
+  s.max->CreateBanner("b", platform::MaxBannerPosition::BottomCenter);
+  s.max->ShowBanner("b");
+  runner().Advance(2);
+  ASSERT_EQ(s.ledger->impressions(), 1);
+  Online(false);
+  runner().Advance(70);  // two refreshes due, none comes
+  EXPECT_EQ(s.ledger->impressions(), 1);
+  Online(true);
+  runner().Advance(30.5);
+  EXPECT_EQ(s.ledger->impressions(), 2);
+}
+
+// An ad loaded before the drop still shows: the network's revenue counts at the impression, and
+// the paid event reaches the app once the connection is back, even for an ad destroyed meanwhile.
+TEST_F(OfflineNetworks, ACachedAdShowsOfflineAndItsPaidEventComesAtReconnection) {
+  s.profile->max.rewarded.duration = 5;
+  s.profile->admob.rewarded.duration = 5;
+  int maxPaid = 0, adMobPaid = 0;
+  s.max->Rewarded.OnAdRevenuePaidEvent.AddListener(
+      [&](const std::string&, const platform::MaxAdInfo&) { ++maxPaid; });
+  std::shared_ptr<platform::RewardedAd> ad;
+  s.max->LoadRewardedAd("u");
+  s.adMob->LoadRewardedAd("u", {}, [&](auto loaded, auto) { ad = loaded; });
+  runner().Advance(1.1);
+  ASSERT_TRUE(s.max->IsRewardedAdReady("u"));
+  ASSERT_TRUE(ad);
+  ad->OnAdPaid.AddListener([&](const platform::AdValue&) { ++adMobPaid; });
+  Online(false);
+  static_cast<platform::Max&>(*s.max).ShowRewardedAd("u");
+  ASSERT_TRUE(runner().RunUntil([&] { return engine().application().covered(); }, 1));
+  ASSERT_TRUE(runner().RunUntil([&] { return !engine().application().covered(); }, 30));
+  ad->Show([](auto&) {});
+  ASSERT_TRUE(runner().RunUntil([&] { return engine().application().covered(); }, 1));
+  ASSERT_TRUE(runner().RunUntil([&] { return !engine().application().covered(); }, 30));
+  ad->Destroy();  // as the SDK does once its video has closed
+  runner().Advance(10);
+  EXPECT_EQ(s.ledger->impressions(), 2);
+  EXPECT_GT(s.ledger->revenueMicros(), 0);
+  EXPECT_EQ(maxPaid + adMobPaid, 0);
+
+  Online(true);
+  runner().Frames(2);
+  EXPECT_EQ(maxPaid, 1);
+  EXPECT_EQ(adMobPaid, 1);
 }
 
 TEST(Mailbox, WorkPostedFromManyThreadsRunsOnceEachInPostingOrderPerThread) {
