@@ -15,6 +15,8 @@
 #include "app/CommandLine.h"
 #include "app/Commands.h"
 #include "app/EventsExport.h"
+#include "app/FiniteRange.h"
+#include "app/OutputPath.h"
 #include "app/PlayTrace.h"
 #include "fleet/compare/Arms.h"
 #include "fleet/compare/ArmsComparison.h"
@@ -467,11 +469,22 @@ int PlayFleet(const FleetOptions& o, const fleet::FleetSettings& settings,
   return ranks->Share(exitCode);
 }
 
+// The folders of the outputs asked for, made before the first player plays.
+void MakeOutputFolders(const FleetOptions& o) {
+  MakeFolderOf("--json", o.json);
+  MakeFolder("--csv", o.csv);
+  MakeFolderOf("--report", o.report);
+  MakeFolderOf("--trace", o.trace);
+  MakeFolderOf("--out", o.out);
+  MakeFolder("--export-events", o.exportEvents);
+}
+
 // Runs the fleet; `exitCode` says what a failure thrown from here means (1: a document with errors).
 int RunFleet(const FleetOptions& o, int& exitCode) {
   if (!o.arms.empty()) {
     const fleet::FleetSettings settings{o.players, o.days, o.seed, o.installsOver};
     const fleet::Arms compared(ReadArms(o, exitCode), settings);
+    MakeOutputFolders(o);
     return PlayFleet(o, settings, compared.arms().front().population, compared.arms().front().inputs,
                      &compared);
   }
@@ -480,13 +493,10 @@ int RunFleet(const FleetOptions& o, int& exitCode) {
                                               {o.simProfile, "--sim-profile"});
   inputs.population = &population;
   inputs.keepEvents = !o.exportEvents.empty();
-  std::error_code made;
-  if (inputs.keepEvents && !std::filesystem::create_directories(o.exportEvents, made) && made)
-    throw std::invalid_argument("--export-events: cannot make the folder " + o.exportEvents);
-
   const fleet::FleetSettings settings{o.players, o.days, o.seed, o.installsOver};
   if (!o.trace.empty() && o.player < 0 && !o.detail)
     throw std::invalid_argument("--trace records one player: give --player N");
+  MakeOutputFolders(o);
   if ((o.player >= 0 || o.detail) && o.shard.empty() && o.out.empty())
     return ShowOnePlayer(o, settings, population, inputs);
   return PlayFleet(o, settings, population, inputs);
@@ -527,6 +537,9 @@ ResultDocuments DocumentsOf(const fleet::RunRecord& run) {
 int RunMerge(const MergeOptions& m) {
   const std::vector<std::filesystem::path> paths(m.parts.begin(), m.parts.end());
   const int workers = m.workers > 0 ? m.workers : fleet::Workers::Cores();
+  MakeFolderOf("--json", m.json);
+  MakeFolder("--csv", m.csv);
+  MakeFolderOf("--report", m.report);
   fleet::MergedParts merged = fleet::MergeParts(fleet::ReadPartFiles(paths, workers));
   if (!m.quiet) {
     fmt::print(stderr, "howl fleet merge: {} parts, {} players over {} days, seed {}\n", paths.size(),
@@ -545,10 +558,12 @@ CLI::App* AddMergeCommand(CLI::App& fleet, int& exitCode) {
   auto* merge = fleet.add_subcommand(
       "merge", "Put the part files of a sharded fleet together: the results the whole fleet would have");
   merge->add_option("parts", m->parts, "The part files (--out of each howl fleet --shard I/N)")->required();
-  merge->add_option("--json", m->json, "Write every figure to this JSON file");
-  merge->add_option("--csv", m->csv, "Write one CSV file per table into this folder");
-  merge->add_option("--report", m->report,
-                    "Write a self-contained HTML page of charts and tables (opens offline)");
+  merge->add_option("--json", m->json, "Write every figure to this JSON file")->check(OutputFile());
+  merge->add_option("--csv", m->csv, "Write one CSV file per table into this folder")->check(OutputFolder());
+  merge
+      ->add_option("--report", m->report,
+                   "Write a self-contained HTML page of charts and tables (opens offline)")
+      ->check(OutputFile());
   merge->add_option("--workers", m->workers, "Threads reading the part files (default: all cores)")
       ->check(CLI::Range(1, 1024));
   merge->add_flag("--quiet", m->quiet, "No status lines");
@@ -569,7 +584,8 @@ void AddShardOptions(CLI::App& fleet, FleetOptions& o) {
   fleet.add_option("--shard", o.shard,
                    "Play only shard I of N (I/N: the I-th of N contiguous blocks of players) and write its "
                    "part to --out");
-  fleet.add_option("--out", o.out, "Write the part file of this shard here (for howl fleet merge)");
+  fleet.add_option("--out", o.out, "Write the part file of this shard here (for howl fleet merge)")
+      ->check(OutputFile());
 }
 
 }  // namespace
@@ -608,16 +624,18 @@ void AddFleetCommand(CLI::App& app, int& exitCode) {
       ->check(CLI::ExistingFile);
   fleet->add_option("--sim-profile", o->simProfile, "Behaviour of the simulated ad networks (JSON file)")
       ->check(CLI::ExistingFile);
-  fleet->add_option("--json", o->json, "Write every figure to this JSON file");
-  fleet->add_option("--csv", o->csv, "Write one CSV file per table into this folder");
+  fleet->add_option("--json", o->json, "Write every figure to this JSON file")->check(OutputFile());
+  fleet->add_option("--csv", o->csv, "Write one CSV file per table into this folder")->check(OutputFolder());
   fleet
       ->add_option(
           "--arm", o->arms,
           "Compare configurations on the same players: NAME=SETUP, two or more, the first the control; "
           "SETUP is ads=FILE,remote=FILE,profile=FILE,population=FILE, each optional")
       ->take_all();
-  fleet->add_option("--report", o->report,
-                    "Write a self-contained HTML page of charts and tables (opens offline)");
+  fleet
+      ->add_option("--report", o->report,
+                   "Write a self-contained HTML page of charts and tables (opens offline)")
+      ->check(OutputFile());
   fleet->add_flag("--quiet", o->quiet, "No progress lines");
   fleet->add_option(
       "--keep-stores", o->keepStores,
@@ -626,6 +644,7 @@ void AddFleetCommand(CLI::App& app, int& exitCode) {
       ->add_option("--export-events", o->exportEvents,
                    "Write each player's analytics events, from every session, to DIR/player-N.ndjson as "
                    "the analytics export to a data warehouse does (howl events --export)")
+      ->check(OutputFolder())
       ->type_name("DIR");
   fleet->add_flag("--detail", o->detail,
                   "Print one player's life session by session (player 0 unless --player)");

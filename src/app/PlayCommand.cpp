@@ -15,6 +15,7 @@
 #include "app/DecisionJson.h"
 #include "app/FiniteRange.h"
 #include "app/InstanceOptions.h"
+#include "app/OutputPath.h"
 #include "app/PlayConditions.h"
 #include "app/PlayFrontDoor.h"
 #include "app/PlayOutput.h"
@@ -225,6 +226,8 @@ int Play(const PlayOptions& options) {
   }
   const sim::Simulation simulation = sim::Install(engine, Profile(options));
   SetUpConditions(options, engine, simulation);
+  MakeFolderOf("--report", options.report);
+  MakeFolderOf("--trace", options.trace);
   PlayTrace trace(options.trace, runner, simulation, options.seed);
   // Last of the set-up, once nothing more can refuse the options: a refused run records nothing.
   PlayRun run(engine, options.fresh, options.clock, options.seed);
@@ -328,7 +331,8 @@ void AddPlayCommand(CLI::App& app, int& exitCode) {
                    "Leave the app at AT and return FOR seconds later (AT:FOR)");
   play->add_flag("--json", options->json, "Print only the summary, as one JSON document");
   play->add_option("--report", options->report,
-                   "Write a self-contained HTML page of the run: its timeline and summary (opens offline)");
+                   "Write a self-contained HTML page of the run: its timeline and summary (opens offline)")
+      ->check(OutputFile());
   AddTraceOption(*play, options->trace);
   play->callback([options, play, &exitCode] {
     options->commandLine = CommandLine(*play);
