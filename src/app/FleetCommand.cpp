@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
@@ -18,6 +19,7 @@
 #include "app/FiniteRange.h"
 #include "app/OutputPath.h"
 #include "app/PlayTrace.h"
+#include "app/WholeRange.h"
 #include "fleet/compare/Arms.h"
 #include "fleet/compare/ArmsComparison.h"
 #include "fleet/compare/Variants.h"
@@ -481,6 +483,10 @@ void MakeOutputFolders(const FleetOptions& o) {
 
 // Runs the fleet; `exitCode` says what a failure thrown from here means (1: a document with errors).
 int RunFleet(const FleetOptions& o, int& exitCode) {
+  if (o.installsOver > o.days)
+    throw std::invalid_argument(fmt::format(
+        "--installs-over {:g} is longer than the run (--days {}): players would install after its end",
+        o.installsOver, o.days));
   if (!o.arms.empty()) {
     const fleet::FleetSettings settings{o.players, o.days, o.seed, o.installsOver};
     const fleet::Arms compared(ReadArms(o, exitCode), settings);
@@ -595,21 +601,22 @@ void AddFleetCommand(CLI::App& app, int& exitCode) {
   auto* fleet =
       app.add_subcommand("fleet", "Simulate many players' lives on the real game and SDK, and report");
   fleet->add_option("--players", o->players, "Installs to simulate")
-      ->check(CLI::Range(1, 100000000))
+      ->check(WholeRange(1, 100000000))
       ->capture_default_str();
   fleet->add_option("--days", o->days, "Calendar days to simulate")
-      ->check(CLI::Range(1, 365))
+      ->check(WholeRange(1, 365))
       ->capture_default_str();
   fleet
       ->add_option("--installs-over", o->installsOver,
-                   "Spread the installs over this many days (0: all on day 0)")
-      ->check(CLI::Range(0.0, 365.0));
+                   "Spread the installs over this many days (0: all on day 0; at most --days)")
+      ->check(FiniteRange(0, 365));
   fleet->add_option("--workers", o->workers, "Worker threads (default: all cores)")
-      ->check(CLI::Range(1, 1024));
+      ->check(WholeRange(1, 1024));
   fleet->add_option("--seed", o->seed, "Seed of the run; every player's draws are keyed by it")
+      ->check(WholeRange(0, std::numeric_limits<std::uint64_t>::max()))
       ->capture_default_str();
   fleet->add_option("--frame-rate", o->frameRate, "Simulated frames per second of each session")
-      ->check(CLI::Range(5.0, 240.0))
+      ->check(FiniteRange(5, 240))
       ->capture_default_str();
   fleet->add_option("--population", o->population,
                     "Population document (JSON; default: the embedded population)");

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -23,6 +24,7 @@
 #include "app/PlayReport.h"
 #include "app/PlayRun.h"
 #include "app/PlayTrace.h"
+#include "app/WholeRange.h"
 #include "engine/GameObject.h"
 #include "engine/Runner.h"
 #include "game/ads/AdsManagerWrapper.h"
@@ -299,6 +301,7 @@ void AddPlayCommand(CLI::App& app, int& exitCode) {
           "--seed", options->seed,
           "Seed of every random draw, the simulated networks' too (unless --sim-profile sets its own "
           "\"seed\")")
+      ->check(WholeRange(0, std::numeric_limits<std::uint32_t>::max()))
       ->capture_default_str();
   play->add_option("--frame-rate", options->frameRate, "Simulated frames per second")
       ->check(FiniteRange(1, 1000))

@@ -53,6 +53,29 @@ TEST_F(OptionChecks, AnOutputThatCannotBeWrittenStopsTheCommandBeforeItPlays) {
   EXPECT_FALSE(std::filesystem::exists(dir_ / "store"));  // no run began
 }
 
+TEST_F(OptionChecks, NumbersOutOfRangeAreRefusedBeforeAnythingRuns) {
+  const struct {
+    std::string args, message;
+  } cases[] = {
+      {Fleet() + "--seed -1", "--seed: takes a whole number from 0 to 18446744073709551615, not -1"},
+      {Fleet() + "--seed 18446744073709551616", "not 18446744073709551616"},
+      {Fleet() + "--seed 2.5", "--seed: takes a whole number"},
+      {Fleet() + "--frame-rate nan", "--frame-rate: takes a number from 5 to 240, not nan"},
+      {Fleet() + "--frame-rate inf", "--frame-rate: takes a number from 5 to 240, not inf"},
+      {Fleet() + "--installs-over nan", "--installs-over: takes a number from 0 to 365, not nan"},
+      {Fleet() + "--installs-over -1", "--installs-over: takes a number from 0 to 365, not -1"},
+      {Fleet() + "--installs-over 1.5", "--installs-over 1.5 is longer than the run (--days 1)"},
+      {"fleet --quiet --players 0", "--players: takes a whole number from 1 to 100000000, not 0"},
+      {"fleet --quiet --players -2", "--players: takes a whole number from 1 to 100000000, not -2"},
+      {"fleet --quiet --days 0", "--days: takes a whole number from 1 to 365, not 0"},
+      {Play() + "--seed -1", "--seed: takes a whole number from 0 to 4294967295, not -1"},
+      {Play() + "--frame-rate nan", "--frame-rate: takes a number from 1 to 1000, not nan"},
+      {Play() + "--frame-rate -inf", "--frame-rate: takes a number from 1 to 1000, not -inf"},
+  };
+  for (const auto& c : cases) ExpectRefused(c.args, c.message);
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "store"));
+}
+
 TEST_F(OptionChecks, EveryOutputMakesTheFolderItGoesIn) {
   const std::string runs[] = {
       Fleet() + "--json " + Path("a/b/fleet.json") + " --csv " + Path("c/d") + " --report " +
