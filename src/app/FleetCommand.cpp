@@ -7,6 +7,7 @@
 #include <fstream>
 #include <limits>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -18,6 +19,7 @@
 #include "app/EventsExport.h"
 #include "app/FiniteRange.h"
 #include "app/OutputPath.h"
+#include "app/PlayFrontDoor.h"
 #include "app/PlayTrace.h"
 #include "app/WholeRange.h"
 #include "fleet/compare/Arms.h"
@@ -176,9 +178,10 @@ int ShowOnePlayer(const FleetOptions& o, const fleet::FleetSettings& settings,
 }
 
 // What the worlds are given apart from the population: the ad configuration, the remote values and
-// the networks' profile, each read from its file when one is named.
+// the networks' profile, each read from its file when one is named. An ad configuration the SDK
+// refuses is warned of once for each option that names it (`warnedAds`: the options warned of).
 fleet::WorldInputs ReadWorldInputs(const FleetOptions& o, const NamedFile& ads, const NamedFile& remote,
-                                   const NamedFile& profile) {
+                                   const NamedFile& profile, std::set<std::string>& warnedAds) {
   fleet::WorldInputs inputs;
   inputs.frameRate = o.frameRate;
   inputs.profile = fleet::DefaultEconomics();
@@ -188,13 +191,18 @@ fleet::WorldInputs ReadWorldInputs(const FleetOptions& o, const NamedFile& ads, 
     if (!read) throw std::invalid_argument(profile.option + " " + profile.path + ": " + error);
     inputs.profile = *read;
   }
-  if (!ads.path.empty()) inputs.adsConfig = ReadWhole(ads.option, ads.path);
+  if (!ads.path.empty()) {
+    inputs.adsConfig = ReadWhole(ads.option, ads.path);
+    if (warnedAds.insert(ads.option).second)
+      WarnAboutAdsConfig("howl fleet", ads.option, ads.path, *inputs.adsConfig);
+  }
   if (!remote.path.empty()) ReadRemote(remote, inputs);
   return inputs;
 }
 
 // An arm: what its setup names, the fleet's own options for the rest.
-fleet::Arm ReadArm(const FleetOptions& o, const fleet::ArmSetup& setup, int& exitCode) {
+fleet::Arm ReadArm(const FleetOptions& o, const fleet::ArmSetup& setup, int& exitCode,
+                   std::set<std::string>& warnedAds) {
   auto pick = [&](const std::optional<std::string>& part, const char* key, const std::string& fleetPath,
                   const char* fleetOption) {
     return part ? NamedFile{*part, fmt::format("--arm {} {}", setup.name, key)}
@@ -206,7 +214,7 @@ fleet::Arm ReadArm(const FleetOptions& o, const fleet::ArmSetup& setup, int& exi
   arm.population = ReadPopulationFile(population.path, exitCode, population.option);
   arm.inputs = ReadWorldInputs(o, pick(setup.ads, "ads", o.adsConfig, "--ads-config"),
                                pick(setup.remote, "remote", o.remote, "--remote"),
-                               pick(setup.profile, "profile", o.simProfile, "--sim-profile"));
+                               pick(setup.profile, "profile", o.simProfile, "--sim-profile"), warnedAds);
   return arm;
 }
 
@@ -259,7 +267,8 @@ std::vector<fleet::Arm> ReadArms(const FleetOptions& o, int& exitCode) {
   for (const std::string& text : o.arms) setups.push_back(fleet::ParseArmSetup(text));
   fleet::CheckArmSetups(setups);
   std::vector<fleet::Arm> arms;
-  for (const fleet::ArmSetup& setup : setups) arms.push_back(ReadArm(o, setup, exitCode));
+  std::set<std::string> warnedAds;
+  for (const fleet::ArmSetup& setup : setups) arms.push_back(ReadArm(o, setup, exitCode, warnedAds));
   return arms;
 }
 
@@ -495,8 +504,9 @@ int RunFleet(const FleetOptions& o, int& exitCode) {
                      &compared);
   }
   const fleet::Population population = ReadPopulationFile(o.population, exitCode);
+  std::set<std::string> warnedAds;
   fleet::WorldInputs inputs = ReadWorldInputs(o, {o.adsConfig, "--ads-config"}, {o.remote, "--remote"},
-                                              {o.simProfile, "--sim-profile"});
+                                              {o.simProfile, "--sim-profile"}, warnedAds);
   inputs.population = &population;
   inputs.keepEvents = !o.exportEvents.empty();
   const fleet::FleetSettings settings{o.players, o.days, o.seed, o.installsOver};

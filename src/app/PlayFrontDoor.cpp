@@ -21,6 +21,11 @@ constexpr std::array<std::string_view, 7> kRemoteKeysRead = {
 }  // namespace
 
 void WarnAboutAdsConfig(const std::string& file, const std::string& text) {
+  WarnAboutAdsConfig("howl play", "--ads-config", file, text);
+}
+
+void WarnAboutAdsConfig(std::string_view command, std::string_view option, const std::string& file,
+                        const std::string& text) {
   const auto check = quintara::config::CheckAdConfig(text);
   if (check.accepted) return;
   using Severity = quintara::config::ConfigFinding::Severity;
@@ -34,9 +39,9 @@ void WarnAboutAdsConfig(const std::string& file, const std::string& text) {
     if (what.ends_with(kSaid)) what.resize(what.size() - kSaid.size());
   }
   fmt::print(stderr,
-             "howl play: warning: --ads-config {}: {}; the SDK refuses it and plays without an ad "
-             "configuration (no ads) unless remote values bring one it takes (howl config check {})\n",
-             where, what, file);
+             "{}: warning: {} {}: {}; the SDK refuses it and plays without an ad configuration (no ads) "
+             "unless remote values bring one it takes (howl config check {})\n",
+             command, option, where, what, file);
 }
 
 void WarnAboutRemoteKeys(const std::string& file, const std::string& text) {
