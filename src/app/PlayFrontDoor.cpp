@@ -6,8 +6,10 @@
 #include <array>
 #include <nlohmann/json.hpp>
 #include <string_view>
+#include <vector>
 
 #include "quintara/config/AdConfigCheck.h"
+#include "sim/RemoteTemplate.h"
 
 namespace app {
 
@@ -45,9 +47,17 @@ void WarnAboutAdsConfig(std::string_view command, std::string_view option, const
 }
 
 void WarnAboutRemoteKeys(const std::string& file, const std::string& text) {
-  const auto doc = nlohmann::json::parse(text, nullptr, false);
-  if (!doc.is_object()) return;  // refused with its own error
-  for (const auto& [key, value] : doc.items())
+  std::vector<std::string> keys;
+  if (sim::LooksLikeRemoteTemplate(text)) {
+    const sim::RemoteTemplateReading reading = sim::ReadRemoteTemplate(text);
+    if (!reading.result) return;  // refused with its own error
+    for (const auto& [key, parameter] : reading.result->parameters()) keys.push_back(key);
+  } else {
+    const auto doc = nlohmann::json::parse(text, nullptr, false);
+    if (!doc.is_object()) return;  // refused with its own error
+    for (const auto& [key, value] : doc.items()) keys.push_back(key);
+  }
+  for (const std::string& key : keys)
     if (std::find(kRemoteKeysRead.begin(), kRemoteKeysRead.end(), key) == kRemoteKeysRead.end())
       fmt::print(stderr,
                  "howl play: warning: --remote {}: \"{}\" is not a key the SDK or the game reads; it has no "
