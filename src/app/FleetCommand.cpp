@@ -1,6 +1,7 @@
 #include <fmt/core.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -18,6 +19,8 @@
 #include "app/Commands.h"
 #include "app/EventsExport.h"
 #include "app/FiniteRange.h"
+#include "app/FleetEstimate.h"
+#include "app/Interruption.h"
 #include "app/OutputPath.h"
 #include "app/PlayFrontDoor.h"
 #include "app/PlayTrace.h"
@@ -132,6 +135,10 @@ class ProgressLine {
       fmt::print(stderr, "{}\n", line);
     }
     shown_ = done;
+  }
+  // Ends the redrawn line of a run stopped before its end.
+  void Stop() {
+    if (!quiet_ && tty_ && shown_ != total_) fmt::print(stderr, "\n");
   }
 
  private:
@@ -341,31 +348,35 @@ fleet::RunRecord RecordOf(const FleetOptions& o, const fleet::FleetSettings& set
   return run;
 }
 
-// The players [first, first + count) of every arm, on `workers` threads.
+// The players [first, first + count) of every arm, on `workers` threads; after Ctrl-C, the first
+// of them that were played.
 std::vector<fleet::ArmRows> PlayBlock(const FleetOptions& o, const fleet::FleetSettings& settings,
                                       const fleet::Population& population, const fleet::WorldInputs& inputs,
                                       const fleet::Arms* compared, const fleet::PlayerBlock& block,
                                       int workers, ProgressLine& progress) {
   if (compared) {
-    std::vector<fleet::Aggregate> rows =
-        compared->Run(workers, block.first, block.count, [&](std::uint64_t done) { progress.Update(done); });
+    std::vector<fleet::Aggregate> rows = compared->Run(
+        workers, block.first, block.count, [&](std::uint64_t done) { progress.Update(done); },
+        &Interruption::requested());
     std::vector<fleet::ArmRows> arms;
     for (std::size_t a = 0; a < rows.size(); ++a)
       arms.push_back({compared->arms()[a].setup.name, std::move(rows[a])});
     return arms;
   }
   std::vector<fleet::ArmRows> arms(1);
-  arms[0].rows = fleet::Workers(workers).Run(
-      block.first, block.count,
-      [&](std::uint64_t player) {
-        fleet::GameSession sessions(inputs);
-        fleet::PlayerRow row = fleet::Life(population, settings, player).Live(sessions);
-        ExportPlayerEvents(o, population, row, sessions);
-        if (!o.keepStores.empty())
-          sessions.WriteStore(std::filesystem::path(o.keepStores) / fmt::format("player-{}", player));
-        return row;
-      },
-      [&](std::uint64_t done) { progress.Update(done); });
+  arms[0].rows =
+      fleet::Workers(workers, &Interruption::requested())
+          .Run(
+              block.first, block.count,
+              [&](std::uint64_t player) {
+                fleet::GameSession sessions(inputs);
+                fleet::PlayerRow row = fleet::Life(population, settings, player).Live(sessions);
+                ExportPlayerEvents(o, population, row, sessions);
+                if (!o.keepStores.empty())
+                  sessions.WriteStore(std::filesystem::path(o.keepStores) / fmt::format("player-{}", player));
+                return row;
+              },
+              [&](std::uint64_t done) { progress.Update(done); });
   return arms;
 }
 
@@ -425,6 +436,29 @@ int FinishFleet(const FleetOptions& o, const fleet::Shard& shard, fleet::Part ow
   return 0;
 }
 
+// What a fleet stopped by Ctrl-C played, and the files it did not write.
+std::string StoppedText(const FleetOptions& o, const fleet::Part& part) {
+  std::string unwritten;
+  const std::pair<const char*, const std::string*> files[] = {
+      {"--json", &o.json}, {"--csv", &o.csv}, {"--report", &o.report}, {"--out", &o.out}};
+  for (const auto& [option, path] : files)
+    if (!path->empty()) unwritten += (unwritten.empty() ? "" : ", ") + std::string(option);
+  return fmt::format("stopped by Ctrl-C after {} of {} players{}", part.arms.front().rows.rows().size(),
+                     part.block.count, unwritten.empty() ? "" : "; not written: " + unwritten);
+}
+
+// A fleet of one process stopped by Ctrl-C: the figures of the players played so far on the
+// terminal, and no file.
+int ShowStopped(const std::string& stopped, const fleet::Part& part, const ResultDocuments& docs) {
+  fmt::print(stderr, "howl fleet: {}\n", stopped);
+  if (part.arms.front().rows.rows().empty()) return Interruption::kExitCode;
+  fleet::RunRecord run = part.run;
+  run.settings.players = part.arms.front().rows.rows().size();
+  fmt::print("The players played before Ctrl-C:\n");
+  (void)ShowResults(run, part.arms, docs, {});
+  return Interruption::kExitCode;
+}
+
 // Plays this process's share of the fleet: the shard asked for (the whole fleet by default), split
 // again over the MPI ranks when mpirun started this process. Every rank ends with rank 0's exit code.
 int PlayFleet(const FleetOptions& o, const fleet::FleetSettings& settings,
@@ -449,6 +483,10 @@ int PlayFleet(const FleetOptions& o, const fleet::FleetSettings& settings,
     const std::string where =
         size > 1 ? fmt::format("{} ranks of {} workers", size, workers) : fmt::format("{} workers", workers);
     fmt::print(stderr, "howl fleet: {} over {} days on {}, seed {}\n", what, o.days, where, o.seed);
+    const std::uint64_t arms = compared ? compared->arms().size() : 1;
+    fmt::print(stderr, "howl fleet: {}; Ctrl-C stops it and shows the players played so far\n",
+               FleetEstimate(block.count * arms, o.days,
+                             std::min<std::uint64_t>(block.count, static_cast<std::uint64_t>(workers))));
     if (size > 1 && o.workers == 0 && workers == 1 && fleet::Workers::Cores() > size)
       fmt::print(stderr,
                  "howl fleet: note: mpirun bound each rank to one core; mpirun --bind-to none, or --map-by "
@@ -456,13 +494,19 @@ int PlayFleet(const FleetOptions& o, const fleet::FleetSettings& settings,
   }
   fleet::Part part{run, std::string(report::BuildCommit()), mine, block, {}};
   fleet::Ranks::Outcome outcome;
+  const Interruption interruption;
   try {
     if (shard.count * size > fleet::kMaxShards)
       throw std::invalid_argument(fmt::format("{} shards of {} ranks each are more blocks than {}",
                                               shard.count, size, fleet::kMaxShards));
     ProgressLine progress(block.count, o.quiet || !lead);
     part.arms = PlayBlock(o, settings, population, inputs, compared, block, workers, progress);
-    if (!lead) outcome.text = fleet::PartText(part);
+    if (Interruption::requested()) {
+      progress.Stop();
+      outcome = {Interruption::kExitCode, StoppedText(o, part)};
+    } else if (!lead) {
+      outcome.text = fleet::PartText(part);
+    }
   } catch (const std::exception& e) {
     outcome = {2, e.what()};
   }
@@ -470,8 +514,10 @@ int PlayFleet(const FleetOptions& o, const fleet::FleetSettings& settings,
   int exitCode = 0;
   if (lead) {
     try {
-      exitCode = FinishFleet(o, shard, std::move(part), outcomes,
-                             {population, inputs, compared ? std::string() : o.remote});
+      const ResultDocuments docs{population, inputs, compared ? std::string() : o.remote};
+      exitCode = size == 1 && outcome.exitCode == Interruption::kExitCode
+                     ? ShowStopped(outcome.text, part, docs)
+                     : FinishFleet(o, shard, std::move(part), outcomes, docs);
     } catch (const std::exception& e) {
       fmt::print(stderr, "howl fleet: {}\n", e.what());
       exitCode = 2;
