@@ -117,6 +117,10 @@ fleet::Population ReadPopulationFile(const std::string& path, int& exitCode,
   return *reading.population;
 }
 
+std::string DaysText(int days) {
+  return fleet::Counted(static_cast<std::uint64_t>(days), "day");
+}
+
 // Players done, rate and time left: one redrawn line on a terminal, a line per tenth otherwise.
 class ProgressLine {
  public:
@@ -175,8 +179,8 @@ int ShowOnePlayer(const FleetOptions& o, const fleet::FleetSettings& settings,
   fmt::print("{}{}", fleet::LifeDetail::Describe(index, life.traits(), population), detail.text());
   std::int64_t revenue = 0;
   for (const auto& s : row.sessions) revenue += s.Revenue();
-  fmt::print("{} sessions over {} days, revenue ${:.4f}\n", row.sessions.size(), o.days,
-             static_cast<double>(revenue) / 1e6);
+  fmt::print("{} over {}, revenue ${:.4f}\n", fleet::Counted(row.sessions.size(), "session"),
+             DaysText(o.days), static_cast<double>(revenue) / 1e6);
   if (trace) {
     trace->Close();
     fmt::print("trace {} ({:.1f} MB), for howl view\n", o.trace, static_cast<double>(trace->bytes()) / 1e6);
@@ -476,13 +480,13 @@ int PlayFleet(const FleetOptions& o, const fleet::FleetSettings& settings,
   const bool lead = ranks->rank() == 0;
   if (lead && !o.quiet) {
     const std::string what =
-        o.shard.empty() ? fmt::format("{} players{}", o.players,
+        o.shard.empty() ? fmt::format("{}{}", fleet::Counted(o.players, "player"),
                                       compared ? fmt::format(" in {} arms", compared->arms().size()) : "")
                         : fmt::format("shard {} of {} ({} of {})", shard.index, shard.count,
                                       PlayersText(fleet::BlockOf(settings.players, shard)), o.players);
-    const std::string where =
-        size > 1 ? fmt::format("{} ranks of {} workers", size, workers) : fmt::format("{} workers", workers);
-    fmt::print(stderr, "howl fleet: {} over {} days on {}, seed {}\n", what, o.days, where, o.seed);
+    const std::string where = size > 1 ? fmt::format("{} ranks of {} workers", size, workers)
+                                       : fleet::Counted(static_cast<std::uint64_t>(workers), "worker");
+    fmt::print(stderr, "howl fleet: {} over {} on {}, seed {}\n", what, DaysText(o.days), where, o.seed);
     const std::uint64_t arms = compared ? compared->arms().size() : 1;
     fmt::print(stderr, "howl fleet: {}; Ctrl-C stops it and shows the players played so far\n",
                FleetEstimate(block.count * arms, o.days,
@@ -604,8 +608,9 @@ int RunMerge(const MergeOptions& m) {
   MakeFolderOf("--report", m.report);
   fleet::MergedParts merged = fleet::MergeParts(fleet::ReadPartFiles(paths, workers));
   if (!m.quiet) {
-    fmt::print(stderr, "howl fleet merge: {} parts, {} players over {} days, seed {}\n", paths.size(),
-               merged.run.settings.players, merged.run.settings.days, merged.run.settings.seed);
+    fmt::print(stderr, "howl fleet merge: {}, {} over {}, seed {}\n", fleet::Counted(paths.size(), "part"),
+               fleet::Counted(merged.run.settings.players, "player"), DaysText(merged.run.settings.days),
+               merged.run.settings.seed);
     if (merged.commit != report::BuildCommit())
       fmt::print(stderr, "howl fleet merge: warning: the parts were played by build {}, this is build {}\n",
                  merged.commit, report::BuildCommit());

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "fleet/output/FleetOutput.h"
+
 namespace app {
 
 namespace {
@@ -30,8 +32,8 @@ std::string FleetEstimate(std::uint64_t lives, int days, std::uint64_t threads) 
   const double perPlayer = kFirstDay + kFurtherDay * (days - 1);
   const double seconds =
       static_cast<double>(lives) * perPlayer / static_cast<double>(std::max<std::uint64_t>(1, threads));
-  return fmt::format("{} player-days, about {} on {} worker{}", playerDays, Duration(seconds), threads,
-                     threads == 1 ? "" : "s");
+  return fmt::format("{}, about {} on {}", fleet::Counted(playerDays, "player-day"), Duration(seconds),
+                     fleet::Counted(threads, "worker"));
 }
 
 }  // namespace app

@@ -90,6 +90,25 @@ TEST_F(FleetCommand, ASmallFleetOnTwoWorkerThreadsWritesItsFiguresAndSaysWhatIsN
   EXPECT_FALSE(std::filesystem::exists(dir_ / "fleet.json.partial"));
 }
 
+// Counts of one read in the singular, and a session's ads are named for what they count.
+TEST_F(FleetCommand, ItsLinesReadAsWritten) {
+  const struct {
+    std::string args, shown;
+    bool onStandardError = false;
+  } cases[] = {
+      {"fleet --players 1 --days 1 --workers 1", "1 install over 1 day, seed 1: revenue $"},
+      {"fleet --players 1 --days 1 --workers 1", "howl fleet: 1 player over 1 day on 1 worker, seed 1\n",
+       true},
+      {"fleet --players 2 --days 1 --detail", "player 0: tier2, "},
+      {"fleet --players 2 --days 1 --detail", " min  10 full-screen ads  $"},
+  };
+  for (const auto& c : cases) {
+    const auto r = Howl(c.args);
+    EXPECT_EQ(r.exitCode, 0) << c.args << "\n" << r.err;
+    EXPECT_THAT(c.onStandardError ? r.err : r.out, HasSubstr(c.shown)) << c.args;
+  }
+}
+
 // Ctrl-C stops a fleet cleanly: the players under way finish, their figures are shown, no file is
 // left behind, and the exit code says it was stopped. The size and the time it would take come first.
 TEST_F(FleetCommand, CtrlCStopsTheFleetWithTheFiguresOfThePlayersPlayedAndNoFiles) {

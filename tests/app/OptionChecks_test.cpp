@@ -76,6 +76,18 @@ TEST_F(OptionChecks, NumbersOutOfRangeAreRefusedBeforeAnythingRuns) {
   EXPECT_FALSE(std::filesystem::exists(dir_ / "store"));
 }
 
+TEST_F(OptionChecks, WordsNotExpectedAreListedAsGivenWithTheOptionMeant) {
+  const struct {
+    std::string args, message;
+  } cases[] = {
+      {"fleet -players 3",
+       "howl fleet: not expected: -players 3; did you mean --players? (see howl fleet --help)"},
+      {"fleet days 3", "howl fleet: not expected: days 3; did you mean --days? (see"},
+      {Play() + "3 4", "howl play: not expected: 3 4 (see howl play --help)"},
+  };
+  for (const auto& c : cases) ExpectRefused(c.args, c.message);
+}
+
 TEST_F(OptionChecks, EveryOutputMakesTheFolderItGoesIn) {
   const std::string runs[] = {
       Fleet() + "--json " + Path("a/b/fleet.json") + " --csv " + Path("c/d") + " --report " +
