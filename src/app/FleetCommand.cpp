@@ -505,7 +505,7 @@ int PlayFleet(const FleetOptions& o, const fleet::FleetSettings& settings,
                                               shard.count, size, fleet::kMaxShards));
     ProgressLine progress(block.count, o.quiet || !lead);
     part.arms = PlayBlock(o, settings, population, inputs, compared, block, workers, progress);
-    if (Interruption::requested()) {
+    if (Interruption::requested() && part.arms.front().rows.rows().size() < block.count) {
       progress.Stop();
       outcome = {Interruption::kExitCode, StoppedText(o, part)};
     } else if (!lead) {
