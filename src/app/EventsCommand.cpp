@@ -441,7 +441,7 @@ void AddEventsCommand(CLI::App& app, int& exitCode) {
       "--export", options->exportFile,
       "Write the analytics (Firebase) events shown to FILE as the analytics export to a data "
       "warehouse does: newline-delimited JSON, one row per event");
-  exportOption->check(OutputFile())->type_name("FILE")->excludes("--summary")->excludes("--json");
+  exportOption->check(OutputFile())->excludes("--summary")->excludes("--json");
   const sim::EventRetention kept;
   events
       ->add_flag("--prune", options->prune,

@@ -712,8 +712,7 @@ void AddFleetCommand(CLI::App& app, int& exitCode) {
       ->add_option("--export-events", o->exportEvents,
                    "Write each player's analytics events, from every session, to DIR/player-N.ndjson as "
                    "the analytics export to a data warehouse does (howl events --export)")
-      ->check(OutputFolder())
-      ->type_name("DIR");
+      ->check(OutputFolder());
   fleet->add_flag("--detail", o->detail,
                   "Print one player's life session by session (player 0 unless --player)");
   fleet

@@ -41,8 +41,7 @@ std::unique_ptr<scenes::trace::TraceWriter> OpenTrace(
 void AddTraceOption(CLI::App& command, std::string& file) {
   command
       .add_option("--trace", file, "Record the run into FILE (lines of JSON; see the README), for howl view")
-      ->check(OutputFile())
-      ->type_name("FILE");
+      ->check(OutputFile());
 }
 
 std::unique_ptr<scenes::trace::TraceWriter> OpenFleetTrace(const std::string& file, std::uint64_t player,

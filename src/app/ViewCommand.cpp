@@ -35,10 +35,7 @@ void AddViewCommand(CLI::App& app, int& exitCode) {
       "view",
       "Write a self-contained page that replays a trace (howl play --trace, howl fleet --trace) from above");
   view->add_option("FILE", o->trace, "The trace")->required()->check(CLI::ExistingFile);
-  view->add_option("-o,--output", o->out, "The page to write (HTML)")
-      ->required()
-      ->check(OutputFile())
-      ->type_name("PAGE");
+  view->add_option("-o,--output", o->out, "The page to write (HTML)")->required()->check(OutputFile());
   view->callback([o, &exitCode] {
     try {
       exitCode = View(*o);
