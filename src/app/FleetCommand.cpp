@@ -368,19 +368,18 @@ std::vector<fleet::ArmRows> PlayBlock(const FleetOptions& o, const fleet::FleetS
     return arms;
   }
   std::vector<fleet::ArmRows> arms(1);
-  arms[0].rows =
-      fleet::Workers(workers, &Interruption::requested())
-          .Run(
-              block.first, block.count,
-              [&](std::uint64_t player) {
-                fleet::GameSession sessions(inputs);
-                fleet::PlayerRow row = fleet::Life(population, settings, player).Live(sessions);
-                ExportPlayerEvents(o, population, row, sessions);
-                if (!o.keepStores.empty())
-                  sessions.WriteStore(std::filesystem::path(o.keepStores) / fmt::format("player-{}", player));
-                return row;
-              },
-              [&](std::uint64_t done) { progress.Update(done); });
+  const fleet::Workers pool(workers, &Interruption::requested());
+  arms[0].rows = pool.Run(
+      block.first, block.count,
+      [&](std::uint64_t player) {
+        fleet::GameSession sessions(inputs);
+        fleet::PlayerRow row = fleet::Life(population, settings, player).Live(sessions);
+        ExportPlayerEvents(o, population, row, sessions);
+        if (!o.keepStores.empty())
+          sessions.WriteStore(std::filesystem::path(o.keepStores) / fmt::format("player-{}", player));
+        return row;
+      },
+      [&](std::uint64_t done) { progress.Update(done); });
   return arms;
 }
 
@@ -484,8 +483,10 @@ int PlayFleet(const FleetOptions& o, const fleet::FleetSettings& settings,
                                       compared ? fmt::format(" in {} arms", compared->arms().size()) : "")
                         : fmt::format("shard {} of {} ({} of {})", shard.index, shard.count,
                                       PlayersText(fleet::BlockOf(settings.players, shard)), o.players);
-    const std::string where = size > 1 ? fmt::format("{} ranks of {} workers", size, workers)
-                                       : fleet::Counted(static_cast<std::uint64_t>(workers), "worker");
+    const std::string where = size > 1
+                                  ? fmt::format("{} ranks of {}", size,
+                                                fleet::Counted(static_cast<std::uint64_t>(workers), "worker"))
+                                  : fleet::Counted(static_cast<std::uint64_t>(workers), "worker");
     fmt::print(stderr, "howl fleet: {} over {} on {}, seed {}\n", what, DaysText(o.days), where, o.seed);
     const std::uint64_t arms = compared ? compared->arms().size() : 1;
     fmt::print(stderr, "howl fleet: {}; Ctrl-C stops it and shows the players played so far\n",
