@@ -1,6 +1,7 @@
 // howl ads: the decision record of the runs in the data folder, one decision a line, as a local
 // mediation debugger: what each ad request became and why.
 #include <fmt/core.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <cctype>
@@ -16,6 +17,7 @@
 #include "app/Commands.h"
 #include "app/DataFolder.h"
 #include "app/DecisionJson.h"
+#include "app/RunSelection.h"
 #include "sim/DecisionStore.h"
 
 namespace app {
@@ -72,8 +74,28 @@ std::optional<std::int64_t> RunOf(const std::string& text, const std::vector<AdD
   return n;
 }
 
-std::vector<AdDecision> Select(std::vector<AdDecision> rows, const AdsOptions& o) {
-  if (!o.allInstalls && !rows.empty()) {
+// Whether the data folder's runs table holds run `id`: a run that asked for no ad recorded none.
+bool RunRecorded(const std::filesystem::path& file, std::int64_t id) {
+  sqlite3* raw = nullptr;
+  const int opened = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+  const std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(raw, &sqlite3_close);
+  return opened == SQLITE_OK && RunSelection::Recorded(db.get(), id);
+}
+
+// `--run N` names a run of the data folder (and so its install): a run that is not there is refused.
+void CheckRun(const std::vector<AdDecision>& rows, std::int64_t run, const std::filesystem::path& file) {
+  if (std::any_of(rows.begin(), rows.end(), [&](const AdDecision& d) { return d.run == run; })) return;
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec) || !RunRecorded(file, run))
+    throw std::runtime_error(fmt::format("there is no run {} in this data folder", run));
+  fmt::print(stderr, "howl ads: run {} asked for no ad\n", run);
+}
+
+std::vector<AdDecision> Select(std::vector<AdDecision> rows, const AdsOptions& o,
+                               const std::filesystem::path& file) {
+  const bool named = o.run != "last" && o.run != "all";
+  if (named) CheckRun(rows, *RunOf(o.run, rows), file);
+  if (!o.allInstalls && !named && !rows.empty()) {
     std::int64_t latest = 0;
     for (const auto& d : rows) latest = std::max(latest, d.install);
     std::erase_if(rows, [&](const AdDecision& d) { return d.install != latest; });
@@ -182,9 +204,9 @@ int Ads(const AdsOptions& options) {
   const std::filesystem::path file = folder / "prefs.sqlite";
   std::vector<AdDecision> rows;
   if (std::filesystem::exists(file, ec)) rows = sim::DecisionStore::Read(file);
-  if (rows.empty() && !options.json)
+  if (rows.empty() && !options.json && (options.run == "last" || options.run == "all"))
     fmt::print(stderr, "howl ads: no run has recorded ad decisions in {} yet\n", folder.string());
-  rows = Select(std::move(rows), options);
+  rows = Select(std::move(rows), options, file);
   if (options.summary)
     Summary(rows, options.json);
   else

@@ -26,6 +26,7 @@
 #include "app/EventParameters.h"
 #include "app/EventsExport.h"
 #include "app/FiniteRange.h"
+#include "app/OutputPath.h"
 #include "app/RunSelection.h"
 #include "app/TerminalText.h"
 #include "engine/PlayerPrefs.h"
@@ -336,6 +337,7 @@ int Export(const std::vector<Row>& rows, const std::map<std::int64_t, std::strin
     sender.bundle = r.session.value_or(0);
     if (!out.AddStored(r.at, r.name, r.params, sender)) ++unreadable;
   }
+  MakeFolderOf("--export", file);
   out.Write(file);
   fmt::print("howl events: wrote {} analytics events to {}", out.rows(), file);
   if (others > 0) fmt::print("; {} events of ByteBrew and attribution left out", others);
@@ -439,13 +441,7 @@ void AddEventsCommand(CLI::App& app, int& exitCode) {
       "--export", options->exportFile,
       "Write the analytics (Firebase) events shown to FILE as the analytics export to a data "
       "warehouse does: newline-delimited JSON, one row per event");
-  exportOption
-      ->check(CLI::Validator(
-          [](const std::string& f) { return f.empty() ? std::string("takes a file name") : std::string(); },
-          "FILE"))
-      ->type_name("FILE")
-      ->excludes("--summary")
-      ->excludes("--json");
+  exportOption->check(OutputFile())->excludes("--summary")->excludes("--json");
   const sim::EventRetention kept;
   events
       ->add_flag("--prune", options->prune,

@@ -1,11 +1,14 @@
 #include <fmt/core.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -15,7 +18,13 @@
 #include "app/CommandLine.h"
 #include "app/Commands.h"
 #include "app/EventsExport.h"
+#include "app/FiniteRange.h"
+#include "app/FleetEstimate.h"
+#include "app/Interruption.h"
+#include "app/OutputPath.h"
+#include "app/PlayFrontDoor.h"
 #include "app/PlayTrace.h"
+#include "app/WholeRange.h"
 #include "fleet/compare/Arms.h"
 #include "fleet/compare/ArmsComparison.h"
 #include "fleet/compare/Variants.h"
@@ -108,6 +117,10 @@ fleet::Population ReadPopulationFile(const std::string& path, int& exitCode,
   return *reading.population;
 }
 
+std::string DaysText(int days) {
+  return fleet::Counted(static_cast<std::uint64_t>(days), "day");
+}
+
 // Players done, rate and time left: one redrawn line on a terminal, a line per tenth otherwise.
 class ProgressLine {
  public:
@@ -126,6 +139,10 @@ class ProgressLine {
       fmt::print(stderr, "{}\n", line);
     }
     shown_ = done;
+  }
+  // Ends the redrawn line of a run stopped before its end.
+  void Stop() {
+    if (!quiet_ && tty_ && shown_ != total_) fmt::print(stderr, "\n");
   }
 
  private:
@@ -162,8 +179,8 @@ int ShowOnePlayer(const FleetOptions& o, const fleet::FleetSettings& settings,
   fmt::print("{}{}", fleet::LifeDetail::Describe(index, life.traits(), population), detail.text());
   std::int64_t revenue = 0;
   for (const auto& s : row.sessions) revenue += s.Revenue();
-  fmt::print("{} sessions over {} days, revenue ${:.4f}\n", row.sessions.size(), o.days,
-             static_cast<double>(revenue) / 1e6);
+  fmt::print("{} over {}, revenue ${:.4f}\n", fleet::Counted(row.sessions.size(), "session"),
+             DaysText(o.days), static_cast<double>(revenue) / 1e6);
   if (trace) {
     trace->Close();
     fmt::print("trace {} ({:.1f} MB), for howl view\n", o.trace, static_cast<double>(trace->bytes()) / 1e6);
@@ -172,9 +189,10 @@ int ShowOnePlayer(const FleetOptions& o, const fleet::FleetSettings& settings,
 }
 
 // What the worlds are given apart from the population: the ad configuration, the remote values and
-// the networks' profile, each read from its file when one is named.
+// the networks' profile, each read from its file when one is named. An ad configuration the SDK
+// refuses is warned of once for each option that names it (`warnedAds`: the options warned of).
 fleet::WorldInputs ReadWorldInputs(const FleetOptions& o, const NamedFile& ads, const NamedFile& remote,
-                                   const NamedFile& profile) {
+                                   const NamedFile& profile, std::set<std::string>& warnedAds) {
   fleet::WorldInputs inputs;
   inputs.frameRate = o.frameRate;
   inputs.profile = fleet::DefaultEconomics();
@@ -184,13 +202,18 @@ fleet::WorldInputs ReadWorldInputs(const FleetOptions& o, const NamedFile& ads, 
     if (!read) throw std::invalid_argument(profile.option + " " + profile.path + ": " + error);
     inputs.profile = *read;
   }
-  if (!ads.path.empty()) inputs.adsConfig = ReadWhole(ads.option, ads.path);
+  if (!ads.path.empty()) {
+    inputs.adsConfig = ReadWhole(ads.option, ads.path);
+    if (warnedAds.insert(ads.option).second)
+      WarnAboutAdsConfig("howl fleet", ads.option, ads.path, *inputs.adsConfig);
+  }
   if (!remote.path.empty()) ReadRemote(remote, inputs);
   return inputs;
 }
 
 // An arm: what its setup names, the fleet's own options for the rest.
-fleet::Arm ReadArm(const FleetOptions& o, const fleet::ArmSetup& setup, int& exitCode) {
+fleet::Arm ReadArm(const FleetOptions& o, const fleet::ArmSetup& setup, int& exitCode,
+                   std::set<std::string>& warnedAds) {
   auto pick = [&](const std::optional<std::string>& part, const char* key, const std::string& fleetPath,
                   const char* fleetOption) {
     return part ? NamedFile{*part, fmt::format("--arm {} {}", setup.name, key)}
@@ -202,7 +225,7 @@ fleet::Arm ReadArm(const FleetOptions& o, const fleet::ArmSetup& setup, int& exi
   arm.population = ReadPopulationFile(population.path, exitCode, population.option);
   arm.inputs = ReadWorldInputs(o, pick(setup.ads, "ads", o.adsConfig, "--ads-config"),
                                pick(setup.remote, "remote", o.remote, "--remote"),
-                               pick(setup.profile, "profile", o.simProfile, "--sim-profile"));
+                               pick(setup.profile, "profile", o.simProfile, "--sim-profile"), warnedAds);
   return arm;
 }
 
@@ -255,7 +278,8 @@ std::vector<fleet::Arm> ReadArms(const FleetOptions& o, int& exitCode) {
   for (const std::string& text : o.arms) setups.push_back(fleet::ParseArmSetup(text));
   fleet::CheckArmSetups(setups);
   std::vector<fleet::Arm> arms;
-  for (const fleet::ArmSetup& setup : setups) arms.push_back(ReadArm(o, setup, exitCode));
+  std::set<std::string> warnedAds;
+  for (const fleet::ArmSetup& setup : setups) arms.push_back(ReadArm(o, setup, exitCode, warnedAds));
   return arms;
 }
 
@@ -328,21 +352,24 @@ fleet::RunRecord RecordOf(const FleetOptions& o, const fleet::FleetSettings& set
   return run;
 }
 
-// The players [first, first + count) of every arm, on `workers` threads.
+// The players [first, first + count) of every arm, on `workers` threads; after Ctrl-C, the first
+// of them that were played.
 std::vector<fleet::ArmRows> PlayBlock(const FleetOptions& o, const fleet::FleetSettings& settings,
                                       const fleet::Population& population, const fleet::WorldInputs& inputs,
                                       const fleet::Arms* compared, const fleet::PlayerBlock& block,
                                       int workers, ProgressLine& progress) {
   if (compared) {
-    std::vector<fleet::Aggregate> rows =
-        compared->Run(workers, block.first, block.count, [&](std::uint64_t done) { progress.Update(done); });
+    std::vector<fleet::Aggregate> rows = compared->Run(
+        workers, block.first, block.count, [&](std::uint64_t done) { progress.Update(done); },
+        &Interruption::requested());
     std::vector<fleet::ArmRows> arms;
     for (std::size_t a = 0; a < rows.size(); ++a)
       arms.push_back({compared->arms()[a].setup.name, std::move(rows[a])});
     return arms;
   }
   std::vector<fleet::ArmRows> arms(1);
-  arms[0].rows = fleet::Workers(workers).Run(
+  const fleet::Workers pool(workers, &Interruption::requested());
+  arms[0].rows = pool.Run(
       block.first, block.count,
       [&](std::uint64_t player) {
         fleet::GameSession sessions(inputs);
@@ -412,6 +439,29 @@ int FinishFleet(const FleetOptions& o, const fleet::Shard& shard, fleet::Part ow
   return 0;
 }
 
+// What a fleet stopped by Ctrl-C played, and the files it did not write.
+std::string StoppedText(const FleetOptions& o, const fleet::Part& part) {
+  std::string unwritten;
+  const std::pair<const char*, const std::string*> files[] = {
+      {"--json", &o.json}, {"--csv", &o.csv}, {"--report", &o.report}, {"--out", &o.out}};
+  for (const auto& [option, path] : files)
+    if (!path->empty()) unwritten += (unwritten.empty() ? "" : ", ") + std::string(option);
+  return fmt::format("stopped by Ctrl-C after {} of {} players{}", part.arms.front().rows.rows().size(),
+                     part.block.count, unwritten.empty() ? "" : "; not written: " + unwritten);
+}
+
+// A fleet of one process stopped by Ctrl-C: the figures of the players played so far on the
+// terminal, and no file.
+int ShowStopped(const std::string& stopped, const fleet::Part& part, const ResultDocuments& docs) {
+  fmt::print(stderr, "howl fleet: {}\n", stopped);
+  if (part.arms.front().rows.rows().empty()) return Interruption::kExitCode;
+  fleet::RunRecord run = part.run;
+  run.settings.players = part.arms.front().rows.rows().size();
+  fmt::print("The players played before Ctrl-C:\n");
+  (void)ShowResults(run, part.arms, docs, {});
+  return Interruption::kExitCode;
+}
+
 // Plays this process's share of the fleet: the shard asked for (the whole fleet by default), split
 // again over the MPI ranks when mpirun started this process. Every rank ends with rank 0's exit code.
 int PlayFleet(const FleetOptions& o, const fleet::FleetSettings& settings,
@@ -429,13 +479,19 @@ int PlayFleet(const FleetOptions& o, const fleet::FleetSettings& settings,
   const bool lead = ranks->rank() == 0;
   if (lead && !o.quiet) {
     const std::string what =
-        o.shard.empty() ? fmt::format("{} players{}", o.players,
+        o.shard.empty() ? fmt::format("{}{}", fleet::Counted(o.players, "player"),
                                       compared ? fmt::format(" in {} arms", compared->arms().size()) : "")
                         : fmt::format("shard {} of {} ({} of {})", shard.index, shard.count,
                                       PlayersText(fleet::BlockOf(settings.players, shard)), o.players);
-    const std::string where =
-        size > 1 ? fmt::format("{} ranks of {} workers", size, workers) : fmt::format("{} workers", workers);
-    fmt::print(stderr, "howl fleet: {} over {} days on {}, seed {}\n", what, o.days, where, o.seed);
+    const std::string where = size > 1
+                                  ? fmt::format("{} ranks of {}", size,
+                                                fleet::Counted(static_cast<std::uint64_t>(workers), "worker"))
+                                  : fleet::Counted(static_cast<std::uint64_t>(workers), "worker");
+    fmt::print(stderr, "howl fleet: {} over {} on {}, seed {}\n", what, DaysText(o.days), where, o.seed);
+    const std::uint64_t arms = compared ? compared->arms().size() : 1;
+    fmt::print(stderr, "howl fleet: {}; Ctrl-C stops it and shows the players played so far\n",
+               FleetEstimate(block.count * arms, o.days,
+                             std::min<std::uint64_t>(block.count, static_cast<std::uint64_t>(workers))));
     if (size > 1 && o.workers == 0 && workers == 1 && fleet::Workers::Cores() > size)
       fmt::print(stderr,
                  "howl fleet: note: mpirun bound each rank to one core; mpirun --bind-to none, or --map-by "
@@ -443,13 +499,19 @@ int PlayFleet(const FleetOptions& o, const fleet::FleetSettings& settings,
   }
   fleet::Part part{run, std::string(report::BuildCommit()), mine, block, {}};
   fleet::Ranks::Outcome outcome;
+  const Interruption interruption;
   try {
     if (shard.count * size > fleet::kMaxShards)
       throw std::invalid_argument(fmt::format("{} shards of {} ranks each are more blocks than {}",
                                               shard.count, size, fleet::kMaxShards));
     ProgressLine progress(block.count, o.quiet || !lead);
     part.arms = PlayBlock(o, settings, population, inputs, compared, block, workers, progress);
-    if (!lead) outcome.text = fleet::PartText(part);
+    if (Interruption::requested() && part.arms.front().rows.rows().size() < block.count) {
+      progress.Stop();
+      outcome = {Interruption::kExitCode, StoppedText(o, part)};
+    } else if (!lead) {
+      outcome.text = fleet::PartText(part);
+    }
   } catch (const std::exception& e) {
     outcome = {2, e.what()};
   }
@@ -457,8 +519,10 @@ int PlayFleet(const FleetOptions& o, const fleet::FleetSettings& settings,
   int exitCode = 0;
   if (lead) {
     try {
-      exitCode = FinishFleet(o, shard, std::move(part), outcomes,
-                             {population, inputs, compared ? std::string() : o.remote});
+      const ResultDocuments docs{population, inputs, compared ? std::string() : o.remote};
+      exitCode = size == 1 && outcome.exitCode == Interruption::kExitCode
+                     ? ShowStopped(outcome.text, part, docs)
+                     : FinishFleet(o, shard, std::move(part), outcomes, docs);
     } catch (const std::exception& e) {
       fmt::print(stderr, "howl fleet: {}\n", e.what());
       exitCode = 2;
@@ -467,26 +531,39 @@ int PlayFleet(const FleetOptions& o, const fleet::FleetSettings& settings,
   return ranks->Share(exitCode);
 }
 
+// The folders of the outputs asked for, made before the first player plays.
+void MakeOutputFolders(const FleetOptions& o) {
+  MakeFolderOf("--json", o.json);
+  MakeFolder("--csv", o.csv);
+  MakeFolderOf("--report", o.report);
+  MakeFolderOf("--trace", o.trace);
+  MakeFolderOf("--out", o.out);
+  MakeFolder("--export-events", o.exportEvents);
+}
+
 // Runs the fleet; `exitCode` says what a failure thrown from here means (1: a document with errors).
 int RunFleet(const FleetOptions& o, int& exitCode) {
+  if (o.installsOver > o.days)
+    throw std::invalid_argument(fmt::format(
+        "--installs-over {:g} is longer than the run (--days {}): players would install after its end",
+        o.installsOver, o.days));
   if (!o.arms.empty()) {
     const fleet::FleetSettings settings{o.players, o.days, o.seed, o.installsOver};
     const fleet::Arms compared(ReadArms(o, exitCode), settings);
+    MakeOutputFolders(o);
     return PlayFleet(o, settings, compared.arms().front().population, compared.arms().front().inputs,
                      &compared);
   }
   const fleet::Population population = ReadPopulationFile(o.population, exitCode);
+  std::set<std::string> warnedAds;
   fleet::WorldInputs inputs = ReadWorldInputs(o, {o.adsConfig, "--ads-config"}, {o.remote, "--remote"},
-                                              {o.simProfile, "--sim-profile"});
+                                              {o.simProfile, "--sim-profile"}, warnedAds);
   inputs.population = &population;
   inputs.keepEvents = !o.exportEvents.empty();
-  std::error_code made;
-  if (inputs.keepEvents && !std::filesystem::create_directories(o.exportEvents, made) && made)
-    throw std::invalid_argument("--export-events: cannot make the folder " + o.exportEvents);
-
   const fleet::FleetSettings settings{o.players, o.days, o.seed, o.installsOver};
   if (!o.trace.empty() && o.player < 0 && !o.detail)
     throw std::invalid_argument("--trace records one player: give --player N");
+  MakeOutputFolders(o);
   if ((o.player >= 0 || o.detail) && o.shard.empty() && o.out.empty())
     return ShowOnePlayer(o, settings, population, inputs);
   return PlayFleet(o, settings, population, inputs);
@@ -527,10 +604,14 @@ ResultDocuments DocumentsOf(const fleet::RunRecord& run) {
 int RunMerge(const MergeOptions& m) {
   const std::vector<std::filesystem::path> paths(m.parts.begin(), m.parts.end());
   const int workers = m.workers > 0 ? m.workers : fleet::Workers::Cores();
+  MakeFolderOf("--json", m.json);
+  MakeFolder("--csv", m.csv);
+  MakeFolderOf("--report", m.report);
   fleet::MergedParts merged = fleet::MergeParts(fleet::ReadPartFiles(paths, workers));
   if (!m.quiet) {
-    fmt::print(stderr, "howl fleet merge: {} parts, {} players over {} days, seed {}\n", paths.size(),
-               merged.run.settings.players, merged.run.settings.days, merged.run.settings.seed);
+    fmt::print(stderr, "howl fleet merge: {}, {} over {}, seed {}\n", fleet::Counted(paths.size(), "part"),
+               fleet::Counted(merged.run.settings.players, "player"), DaysText(merged.run.settings.days),
+               merged.run.settings.seed);
     if (merged.commit != report::BuildCommit())
       fmt::print(stderr, "howl fleet merge: warning: the parts were played by build {}, this is build {}\n",
                  merged.commit, report::BuildCommit());
@@ -545,10 +626,12 @@ CLI::App* AddMergeCommand(CLI::App& fleet, int& exitCode) {
   auto* merge = fleet.add_subcommand(
       "merge", "Put the part files of a sharded fleet together: the results the whole fleet would have");
   merge->add_option("parts", m->parts, "The part files (--out of each howl fleet --shard I/N)")->required();
-  merge->add_option("--json", m->json, "Write every figure to this JSON file");
-  merge->add_option("--csv", m->csv, "Write one CSV file per table into this folder");
-  merge->add_option("--report", m->report,
-                    "Write a self-contained HTML page of charts and tables (opens offline)");
+  merge->add_option("--json", m->json, "Write every figure to this JSON file")->check(OutputFile());
+  merge->add_option("--csv", m->csv, "Write one CSV file per table into this folder")->check(OutputFolder());
+  merge
+      ->add_option("--report", m->report,
+                   "Write a self-contained HTML page of charts and tables (opens offline)")
+      ->check(OutputFile());
   merge->add_option("--workers", m->workers, "Threads reading the part files (default: all cores)")
       ->check(CLI::Range(1, 1024));
   merge->add_flag("--quiet", m->quiet, "No status lines");
@@ -569,7 +652,8 @@ void AddShardOptions(CLI::App& fleet, FleetOptions& o) {
   fleet.add_option("--shard", o.shard,
                    "Play only shard I of N (I/N: the I-th of N contiguous blocks of players) and write its "
                    "part to --out");
-  fleet.add_option("--out", o.out, "Write the part file of this shard here (for howl fleet merge)");
+  fleet.add_option("--out", o.out, "Write the part file of this shard here (for howl fleet merge)")
+      ->check(OutputFile());
 }
 
 }  // namespace
@@ -579,21 +663,22 @@ void AddFleetCommand(CLI::App& app, int& exitCode) {
   auto* fleet =
       app.add_subcommand("fleet", "Simulate many players' lives on the real game and SDK, and report");
   fleet->add_option("--players", o->players, "Installs to simulate")
-      ->check(CLI::Range(1, 100000000))
+      ->check(WholeRange(1, 100000000))
       ->capture_default_str();
   fleet->add_option("--days", o->days, "Calendar days to simulate")
-      ->check(CLI::Range(1, 365))
+      ->check(WholeRange(1, 365))
       ->capture_default_str();
   fleet
       ->add_option("--installs-over", o->installsOver,
-                   "Spread the installs over this many days (0: all on day 0)")
-      ->check(CLI::Range(0.0, 365.0));
+                   "Spread the installs over this many days (0: all on day 0; at most --days)")
+      ->check(FiniteRange(0, 365));
   fleet->add_option("--workers", o->workers, "Worker threads (default: all cores)")
-      ->check(CLI::Range(1, 1024));
+      ->check(WholeRange(1, 1024));
   fleet->add_option("--seed", o->seed, "Seed of the run; every player's draws are keyed by it")
+      ->check(WholeRange(0, std::numeric_limits<std::uint64_t>::max()))
       ->capture_default_str();
   fleet->add_option("--frame-rate", o->frameRate, "Simulated frames per second of each session")
-      ->check(CLI::Range(5.0, 240.0))
+      ->check(FiniteRange(5, 240))
       ->capture_default_str();
   fleet->add_option("--population", o->population,
                     "Population document (JSON; default: the embedded population)");
@@ -608,16 +693,18 @@ void AddFleetCommand(CLI::App& app, int& exitCode) {
       ->check(CLI::ExistingFile);
   fleet->add_option("--sim-profile", o->simProfile, "Behaviour of the simulated ad networks (JSON file)")
       ->check(CLI::ExistingFile);
-  fleet->add_option("--json", o->json, "Write every figure to this JSON file");
-  fleet->add_option("--csv", o->csv, "Write one CSV file per table into this folder");
+  fleet->add_option("--json", o->json, "Write every figure to this JSON file")->check(OutputFile());
+  fleet->add_option("--csv", o->csv, "Write one CSV file per table into this folder")->check(OutputFolder());
   fleet
       ->add_option(
           "--arm", o->arms,
           "Compare configurations on the same players: NAME=SETUP, two or more, the first the control; "
           "SETUP is ads=FILE,remote=FILE,profile=FILE,population=FILE, each optional")
       ->take_all();
-  fleet->add_option("--report", o->report,
-                    "Write a self-contained HTML page of charts and tables (opens offline)");
+  fleet
+      ->add_option("--report", o->report,
+                   "Write a self-contained HTML page of charts and tables (opens offline)")
+      ->check(OutputFile());
   fleet->add_flag("--quiet", o->quiet, "No progress lines");
   fleet->add_option(
       "--keep-stores", o->keepStores,
@@ -626,7 +713,7 @@ void AddFleetCommand(CLI::App& app, int& exitCode) {
       ->add_option("--export-events", o->exportEvents,
                    "Write each player's analytics events, from every session, to DIR/player-N.ndjson as "
                    "the analytics export to a data warehouse does (howl events --export)")
-      ->type_name("DIR");
+      ->check(OutputFolder());
   fleet->add_flag("--detail", o->detail,
                   "Print one player's life session by session (player 0 unless --player)");
   fleet

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -15,6 +16,7 @@
 #include "app/DecisionJson.h"
 #include "app/FiniteRange.h"
 #include "app/InstanceOptions.h"
+#include "app/OutputPath.h"
 #include "app/PlayConditions.h"
 #include "app/PlayFrontDoor.h"
 #include "app/PlayOutput.h"
@@ -22,6 +24,7 @@
 #include "app/PlayReport.h"
 #include "app/PlayRun.h"
 #include "app/PlayTrace.h"
+#include "app/WholeRange.h"
 #include "engine/GameObject.h"
 #include "engine/Runner.h"
 #include "game/ads/AdsManagerWrapper.h"
@@ -225,6 +228,8 @@ int Play(const PlayOptions& options) {
   }
   const sim::Simulation simulation = sim::Install(engine, Profile(options));
   SetUpConditions(options, engine, simulation);
+  MakeFolderOf("--report", options.report);
+  MakeFolderOf("--trace", options.trace);
   PlayTrace trace(options.trace, runner, simulation, options.seed);
   // Last of the set-up, once nothing more can refuse the options: a refused run records nothing.
   PlayRun run(engine, options.fresh, options.clock, options.seed);
@@ -296,6 +301,7 @@ void AddPlayCommand(CLI::App& app, int& exitCode) {
           "--seed", options->seed,
           "Seed of every random draw, the simulated networks' too (unless --sim-profile sets its own "
           "\"seed\")")
+      ->check(WholeRange(0, std::numeric_limits<std::uint32_t>::max()))
       ->capture_default_str();
   play->add_option("--frame-rate", options->frameRate, "Simulated frames per second")
       ->check(FiniteRange(1, 1000))
@@ -328,7 +334,8 @@ void AddPlayCommand(CLI::App& app, int& exitCode) {
                    "Leave the app at AT and return FOR seconds later (AT:FOR)");
   play->add_flag("--json", options->json, "Print only the summary, as one JSON document");
   play->add_option("--report", options->report,
-                   "Write a self-contained HTML page of the run: its timeline and summary (opens offline)");
+                   "Write a self-contained HTML page of the run: its timeline and summary (opens offline)")
+      ->check(OutputFile());
   AddTraceOption(*play, options->trace);
   play->callback([options, play, &exitCode] {
     options->commandLine = CommandLine(*play);

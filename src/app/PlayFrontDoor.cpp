@@ -6,8 +6,10 @@
 #include <array>
 #include <nlohmann/json.hpp>
 #include <string_view>
+#include <vector>
 
 #include "quintara/config/AdConfigCheck.h"
+#include "sim/RemoteTemplate.h"
 
 namespace app {
 
@@ -21,6 +23,11 @@ constexpr std::array<std::string_view, 7> kRemoteKeysRead = {
 }  // namespace
 
 void WarnAboutAdsConfig(const std::string& file, const std::string& text) {
+  WarnAboutAdsConfig("howl play", "--ads-config", file, text);
+}
+
+void WarnAboutAdsConfig(std::string_view command, std::string_view option, const std::string& file,
+                        const std::string& text) {
   const auto check = quintara::config::CheckAdConfig(text);
   if (check.accepted) return;
   using Severity = quintara::config::ConfigFinding::Severity;
@@ -34,15 +41,23 @@ void WarnAboutAdsConfig(const std::string& file, const std::string& text) {
     if (what.ends_with(kSaid)) what.resize(what.size() - kSaid.size());
   }
   fmt::print(stderr,
-             "howl play: warning: --ads-config {}: {}; the SDK refuses it and plays without an ad "
-             "configuration (no ads) unless remote values bring one it takes (howl config check {})\n",
-             where, what, file);
+             "{}: warning: {} {}: {}; the SDK refuses it and plays without an ad configuration (no ads) "
+             "unless remote values bring one it takes (howl config check {})\n",
+             command, option, where, what, file);
 }
 
 void WarnAboutRemoteKeys(const std::string& file, const std::string& text) {
-  const auto doc = nlohmann::json::parse(text, nullptr, false);
-  if (!doc.is_object()) return;  // refused with its own error
-  for (const auto& [key, value] : doc.items())
+  std::vector<std::string> keys;
+  if (sim::LooksLikeRemoteTemplate(text)) {
+    const sim::RemoteTemplateReading reading = sim::ReadRemoteTemplate(text);
+    if (!reading.result) return;  // refused with its own error
+    for (const auto& [key, parameter] : reading.result->parameters()) keys.push_back(key);
+  } else {
+    const auto doc = nlohmann::json::parse(text, nullptr, false);
+    if (!doc.is_object()) return;  // refused with its own error
+    for (const auto& [key, value] : doc.items()) keys.push_back(key);
+  }
+  for (const std::string& key : keys)
     if (std::find(kRemoteKeysRead.begin(), kRemoteKeysRead.end(), key) == kRemoteKeysRead.end())
       fmt::print(stderr,
                  "howl play: warning: --remote {}: \"{}\" is not a key the SDK or the game reads; it has no "

@@ -6,6 +6,7 @@
 #include <functional>
 #include <stdexcept>
 
+#include "app/OutputPath.h"
 #include "engine/Runner.h"
 #include "scenes/trace/TraceLine.h"
 #include "scenes/trace/TraceRecorder.h"
@@ -40,7 +41,7 @@ std::unique_ptr<scenes::trace::TraceWriter> OpenTrace(
 void AddTraceOption(CLI::App& command, std::string& file) {
   command
       .add_option("--trace", file, "Record the run into FILE (lines of JSON; see the README), for howl view")
-      ->type_name("FILE");
+      ->check(OutputFile());
 }
 
 std::unique_ptr<scenes::trace::TraceWriter> OpenFleetTrace(const std::string& file, std::uint64_t player,

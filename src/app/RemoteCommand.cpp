@@ -1,5 +1,6 @@
 #include <fmt/core.h>
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -9,6 +10,7 @@
 
 #include "app/Commands.h"
 #include "app/InstanceOptions.h"
+#include "platform/BoundedJson.h"
 #include "sim/RemoteTemplate.h"
 
 namespace app {
@@ -26,13 +28,21 @@ struct Refused : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The template in `file`; a file that cannot be read as JSON within the template's limits throws
+// std::invalid_argument with the reason (exit 2), JSON that is no usable template throws Refused.
 sim::RemoteTemplate ReadTemplateFile(const std::string& file) {
+  std::error_code error;
+  if (std::filesystem::is_directory(file, error))
+    throw std::invalid_argument(file + " is a folder, not a template");
   std::ifstream in(file, std::ios::binary);
   if (!in) throw std::invalid_argument("cannot read " + file);
   // One byte past the largest template read, so that the reader says it is too large.
   std::string text(sim::kMaxTemplateBytes + 1, '\0');
   in.read(text.data(), static_cast<std::streamsize>(text.size()));
   text.resize(static_cast<std::size_t>(in.gcount()));
+  const platform::BoundedJson json = platform::ReadBoundedJson(
+      text, {sim::kMaxTemplateBytes, static_cast<std::size_t>(sim::kMaxTemplateDepth)});
+  if (!json.ok()) throw std::invalid_argument(file + ": " + json.error);
   if (!sim::LooksLikeRemoteTemplate(text))
     throw Refused(file +
                   ": not a remote configuration template (no parameters, parameterGroups or conditions)");

@@ -65,6 +65,10 @@ void RunSelection::AddOptions(CLI::App& command) {
       ->check(CLI::Range(std::int64_t{1}, std::numeric_limits<std::int64_t>::max()));
 }
 
+bool RunSelection::Recorded(sqlite3* db, std::int64_t id) {
+  return HasInstallsTable(db) && Number(db, "SELECT install FROM runs WHERE id = ?1", id).has_value();
+}
+
 RunFilter RunSelection::Resolve(sqlite3* db, const std::string& table) const {
   RunFilter filter;
   filter.session = session_;

@@ -28,6 +28,8 @@ class RunSelection {
   // table, else the newest stamped in `table` ("events"). Throws std::runtime_error for a run that
   // is not there.
   [[nodiscard]] RunFilter Resolve(sqlite3* db, const std::string& table) const;
+  // Whether the database's runs table holds run `id`.
+  [[nodiscard]] static bool Recorded(sqlite3* db, std::int64_t id);
 
  private:
   bool all_ = false;

@@ -81,8 +81,8 @@ bool Autopilot::ShopSkin(PlayDirectory& d) {
     SetObjective("buying a skin", &shop.prices);
     if (Press(d.skinBuy.get())) {
       coinsSpent_ += price;
-      purchases_.push_back("skin " + shop.materials[static_cast<std::size_t>(shopTarget_)]->name() +
-                           " for $" + std::to_string(price));
+      purchases_.push_back("skin " + shop.materials[static_cast<std::size_t>(shopTarget_)]->name() + " for " +
+                           std::to_string(price) + " coins");
     }
     return false;
   }
@@ -119,7 +119,8 @@ bool Autopilot::ShopGlow(PlayDirectory& d) {
     SetObjective("buying a glow colour", &shop.TattoPrices);
     if (Press(d.glowBuy.get())) {
       coinsSpent_ += price;
-      purchases_.push_back("glow colour " + std::to_string(shopTarget_) + " for $" + std::to_string(price));
+      purchases_.push_back("glow colour " + std::to_string(shopTarget_) + " for " + std::to_string(price) +
+                           " coins");
     }
     return false;
   }

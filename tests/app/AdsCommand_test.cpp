@@ -53,6 +53,23 @@ TEST_F(AdsCommand, FiltersTheDecisionsAndSaysWhyEachWasRefused) {
   EXPECT_EQ(listed[0]["compared"], "OpenAds.OpenAd.LaunchOpenAdSessionNumber 2 at session 1");
 }
 
+// A run id names its run, whichever install played it, as for howl events; a run that is not in the
+// data folder is an error, not an empty list.
+TEST_F(AdsCommand, ARunIdShowsThatRunOrSaysThereIsNone) {
+  for (int install = 0; install < 2; ++install)
+    ASSERT_EQ(Howl("play --fresh --chapters 1 --open-world 0" + Store()).exitCode, 0);
+  auto first = Howl("ads --run 1" + Store());
+  EXPECT_EQ(first.exitCode, 0) << first.err;
+  EXPECT_NE(first.out.find("  run 1 s1  "), std::string::npos) << first.out;
+  EXPECT_EQ(first.out.find("  run 2 "), std::string::npos) << first.out;
+  for (const char* args : {"ads --run 99", "ads --run 99 --summary --json"}) {
+    auto none = Howl(args + Store());
+    EXPECT_EQ(none.exitCode, 2) << args;
+    EXPECT_EQ(none.out, "") << args;
+    EXPECT_EQ(none.err, "howl ads: there is no run 99 in this data folder\n") << args;
+  }
+}
+
 TEST_F(AdsCommand, BadOptionsAndAnEmptyFolderAreOneLineEach) {
   auto format = Howl("ads --format popup" + Store());
   EXPECT_NE(format.exitCode, 0);

@@ -144,6 +144,23 @@ TEST_F(ConfigCommand, CheckReportsValuesOutOfRangeAndAbsentRecordsWhereTheyWould
   EXPECT_THAT(Howl("config check " + Quoted(negative)).out, HasSubstr("no sampled report is sent"));
 }
 
+// A value of the wrong type does not hide the others' findings: one pass tells them all, and the
+// refused value only as its type error.
+TEST_F(ConfigCommand, CheckReportsEveryFindingAlongsideTypeErrors) {
+  auto file = Write("mixed.json", R"({"Configs": {"Config": {"SDK_adTimerInter": -5, "SDKEnableLogs": "yes"}},
+ "Default": {"Inter": {"Enabled": true, "Network": 3}, "RV": {"Enabled": true, "Network": "one"}}})");
+  auto r = Howl("config check " + Quoted(file));
+  EXPECT_EQ(r.exitCode, 1) << r.out;
+  const std::string at = file.string() + ":";
+  for (const std::string& finding :
+       {at + "1: error: Configs.Config.SDKEnableLogs: expected true or false, got string",
+        at + "1: error: Configs.Config.SDK_adTimerInter: negative time -5 s",
+        at + "2: error: Default.RV.Network: expected a whole number, got string",
+        at + "2: error: Default.Inter.Network: network code 3 is neither 1 (AppLovin MAX) nor 2 (AdMob)"})
+    EXPECT_THAT(r.out, HasSubstr(finding)) << r.out;
+  EXPECT_EQ(r.out.find("Default.RV.Network:"), r.out.rfind("Default.RV.Network:")) << r.out;
+}
+
 TEST_F(ConfigCommand, ExplainRefusesWhatTheSdkRefuses) {
   auto file = Write("refused.json", R"({"Default": {"Inter": {"Enabled": "yes"}}})");
   auto r = Howl("config explain " + Quoted(file));

@@ -230,11 +230,12 @@ TEST_F(EventsExport, TakesTheSelectedRunAndStampsEveryRowWithItsInstallAndSessio
                  "AND json_extract(p.value, '$.key') = 'LevelNo' LIMIT 1"),
       (std::vector<std::vector<std::string>>{{"-1"}}));
 
-  // A file that cannot be written is one line and exit 2; the options that would print instead refuse.
-  auto unwritable = Howl("events --export '" + (dir_ / "none" / "x.ndjson").string() + "'" + Folder());
+  // A file that cannot be written (in a folder that is a file) is one line and exit 2; the options
+  // that would print instead refuse.
+  auto unwritable = Howl("events --export '" + (file / "x.ndjson").string() + "'" + Folder());
   EXPECT_EQ(unwritable.exitCode, 2);
   EXPECT_THAT(unwritable.err,
-              HasSubstr("howl events: cannot write " + (dir_ / "none" / "x.ndjson").string()));
+              HasSubstr("howl events: --export: cannot write " + (file / "x.ndjson").string()));
   EXPECT_NE(Howl("events --summary --export '" + file.string() + "'" + Folder()).exitCode, 0);
 }
 

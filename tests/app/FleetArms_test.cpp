@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "app/HowlProcess.h"
 
@@ -37,6 +38,29 @@ TEST_F(FleetArms, BadArmsGiveOneLineAndExitTwo) {
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     EXPECT_THAT(r.err, HasSubstr(message)) << args;
     EXPECT_EQ(r.out, "") << args;
+  }
+}
+
+// A fleet, like a single play, warns of an ad configuration the SDK refuses: once for each option
+// that names one, the fleet's own for the arms that share it.
+TEST_F(FleetArms, AnAdConfigurationTheSdkRefusesIsWarnedOfOnceForEachArm) {
+  const std::string broken = "'" + Write("broken.json", "{\"Default\": [").string() + "'";
+  const std::string base = "fleet --players 2 --days 1 --quiet --ads-config " + broken;
+  const struct {
+    std::string args;
+    std::vector<std::string> named;
+  } cases[] = {
+      {"", {"--ads-config"}},
+      {" --arm a b c=ads=" + broken, {"--ads-config", "--arm c ads"}},
+  };
+  for (const auto& c : cases) {
+    const auto r = Howl(base + c.args);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), static_cast<long>(c.named.size())) << r.err;
+    for (const std::string& option : c.named)
+      EXPECT_THAT(r.err, HasSubstr("howl fleet: warning: " + option + " " +
+                                   broken.substr(1, broken.size() - 2) + ":1: not JSON"))
+          << c.args;
   }
 }
 

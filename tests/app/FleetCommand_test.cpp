@@ -1,8 +1,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <regex>
 #include <sstream>
 
 #include "app/HowlProcess.h"
@@ -11,7 +17,44 @@ namespace {
 
 using testing::HasSubstr;
 
-class FleetCommand : public testing_support::HowlProcessTest {};
+class FleetCommand : public testing_support::HowlProcessTest {
+ protected:
+  struct Stopped {
+    int exitCode = -1;
+    std::string out, err;
+  };
+  // Runs howl with `args` and sends it SIGINT as soon as its standard error shows `cue`.
+  static Stopped InterruptAt(const std::string& args, const std::string& cue) {
+    int out[2], err[2];
+    if (pipe(out) != 0 || pipe(err) != 0) return {};
+    const pid_t pid = fork();
+    if (pid == 0) {
+      dup2(out[1], 1);
+      dup2(err[1], 2);
+      for (int fd : {out[0], out[1], err[0], err[1]}) close(fd);
+      const std::string command = std::string("exec '") + std::getenv("HOWL_BIN") + "' " + args;
+      execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(out[1]);
+    close(err[1]);
+    Stopped r;
+    bool sent = false;
+    char buffer[4096];
+    for (ssize_t n; (n = read(err[0], buffer, sizeof buffer)) > 0;) {
+      r.err.append(buffer, static_cast<std::size_t>(n));
+      if (!sent && r.err.find(cue) != std::string::npos) sent = kill(pid, SIGINT) == 0;
+    }
+    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;)
+      r.out.append(buffer, static_cast<std::size_t>(n));
+    close(out[0]);
+    close(err[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+  }
+};
 
 // A population document with errors is reported like an ad configuration: each finding with its
 // path and line, exit 1, and no fleet run; a file that cannot be read is exit 2.
@@ -54,6 +97,50 @@ TEST_F(FleetCommand, ASmallFleetOnTwoWorkerThreadsWritesItsFiguresAndSaysWhatIsN
   EXPECT_EQ(doc["experience"]["rewards_lost"], 0);
   EXPECT_TRUE(std::filesystem::exists(dir_ / "csv" / "cohort_days.csv"));
   EXPECT_FALSE(std::filesystem::exists(dir_ / "fleet.json.partial"));
+}
+
+// Counts of one read in the singular, and a session's ads are named for what they count.
+TEST_F(FleetCommand, ItsLinesReadAsWritten) {
+  const struct {
+    std::string args, shown;
+    bool onStandardError = false;
+  } cases[] = {
+      {"fleet --players 1 --days 1 --workers 1", "1 install over 1 day, seed 1: revenue $"},
+      {"fleet --players 1 --days 1 --workers 1", "howl fleet: 1 player over 1 day on 1 worker, seed 1\n",
+       true},
+      {"fleet --players 2 --days 1 --detail", "player 0: tier2, "},
+      {"fleet --players 2 --days 1 --detail", " min  10 full-screen ads  $"},
+  };
+  for (const auto& c : cases) {
+    const auto r = Howl(c.args);
+    EXPECT_EQ(r.exitCode, 0) << c.args << "\n" << r.err;
+    EXPECT_THAT(c.onStandardError ? r.err : r.out, HasSubstr(c.shown)) << c.args;
+  }
+}
+
+// Ctrl-C stops a fleet cleanly: the players under way finish, their figures are shown, no file is
+// left behind, and the exit code says it was stopped. The size and the time it would take come first.
+TEST_F(FleetCommand, CtrlCStopsTheFleetWithTheFiguresOfThePlayersPlayedAndNoFiles) {
+  const auto json = dir_ / "fleet.json";
+  const auto r = InterruptAt("fleet --players 200 --days 1 --workers 2 --json '" + json.string() +
+                                 "' --report '" + (dir_ / "fleet.html").string() + "'",
+                             "players 20/200");
+  EXPECT_EQ(r.exitCode, 130) << r.err;
+  EXPECT_THAT(r.err, HasSubstr("howl fleet: 200 player-days, about "));
+  std::smatch stopped;
+  ASSERT_TRUE(std::regex_search(r.err, stopped,
+                                std::regex("howl fleet: stopped by Ctrl-C after ([0-9]+) of 200 players; "
+                                           "not written: --json, --report\n")))
+      << r.err;
+  const int played = std::stoi(stopped[1]);
+  EXPECT_GE(played, 20);
+  EXPECT_LT(played, 200);
+  EXPECT_EQ(
+      r.out.rfind("The players played before Ctrl-C:\n" + std::to_string(played) + " installs over ", 0), 0u)
+      << r.out;
+  EXPECT_FALSE(std::filesystem::exists(json));
+  for (const auto& entry : std::filesystem::directory_iterator(dir_))
+    EXPECT_EQ(entry.path().string().find(".partial"), std::string::npos) << entry.path();
 }
 
 }  // namespace

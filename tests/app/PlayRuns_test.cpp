@@ -108,7 +108,7 @@ TEST_F(PlayRuns, AnOpenWorldThatStaysLockedIsSkippedWithANote) {
 }
 
 // A document the SDK refuses still plays, as the SDK does, after one warning with its first error;
-// remote keys nothing reads get one warning each.
+// remote keys nothing reads get one warning each, the parameters' keys of a template.
 TEST_F(PlayRuns, FilesTheSdkWouldRefuseOrIgnoreAreWarnedAbout) {
   auto config = Write("ads.json", "{\"Default\": {\"Inter\": {\"Enabled\": \"yes\"}}}");
   auto remote = Write("remote.json", R"({"interAdDelay_Wolf": 5, "AdDelays": 3, "LTVjson": "{}"})");
@@ -123,6 +123,16 @@ TEST_F(PlayRuns, FilesTheSdkWouldRefuseOrIgnoreAreWarnedAbout) {
   EXPECT_THAT(r.err, testing::Not(HasSubstr("interAdDelay_Wolf")));
   EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 3) << r.err;
   EXPECT_THAT(r.out, HasSubstr("by network     none shown"));
+
+  // Of a template, the keys warned about are its parameters', not its structure's.
+  auto templ = Write("template.json", R"({"conditions": [], "version": {"versionNumber": "3"}, "etag": "e",
+      "parameters": {"interAdDelay_Wolf": {"defaultValue": {"value": "5"}}, "Unread": {}},
+      "parameterGroups": {"g": {"parameters": {"AlsoUnread": {}}}}})");
+  auto t = Play("--fresh --remote '" + templ.string() + "'");
+  EXPECT_EQ(t.exitCode, 0) << t.err;
+  EXPECT_THAT(t.err, HasSubstr("\"Unread\" is not a key the SDK or the game reads"));
+  EXPECT_THAT(t.err, HasSubstr("\"AlsoUnread\" is not a key"));
+  EXPECT_EQ(std::count(t.err.begin(), t.err.end(), '\n'), 2) << t.err;
 
   auto file = Write("AdsConfig.json", std::string(*quintara::ShippedResource("AdsConfig")));
   auto shipped = Play("--ads-config '" + file.string() + "'");

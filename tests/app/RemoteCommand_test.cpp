@@ -58,4 +58,27 @@ TEST_F(RemoteCommand, EvaluateRefusesBadTemplatesInOneLine) {
   EXPECT_NE(Howl("remote evaluate '" + bad.string() + "' --id a --country USA").exitCode, 0);
 }
 
+// A file that cannot be read as JSON says why, with exit 2; only JSON that is no template is exit 1.
+TEST_F(RemoteCommand, EvaluateSaysWhyAFileCannotBeRead) {
+  const struct {
+    std::string name, text, reason;
+  } cases[] = {
+      {"nan.json", R"({"parameters": NaN})", "not a JSON document"},
+      {"nul.json", std::string("{\"parameters\": {}}\0x", 20), "NUL byte"},
+      {"deep.json", std::string(100, '[') + std::string(100, ']'), "nested deeper than 64 levels"},
+      {"large.json", std::string(4 * 1024 * 1024 + 1, ' '), "larger than 4194304 bytes"},
+      {"text.json", "hello", "not a JSON document"},
+  };
+  for (const auto& c : cases) {
+    const auto file = Write(c.name, c.text);
+    const auto r = Howl("remote evaluate '" + file.string() + "' --id a");
+    EXPECT_EQ(r.exitCode, 2) << c.name;
+    EXPECT_THAT(r.err, HasSubstr("howl remote evaluate: " + file.string() + ": ")) << c.name;
+    EXPECT_THAT(r.err, HasSubstr(c.reason)) << c.name;
+  }
+  const auto folder = Howl("remote evaluate '" + dir_.string() + "' --id a");
+  EXPECT_EQ(folder.exitCode, 2);
+  EXPECT_EQ(folder.err, "howl remote evaluate: " + dir_.string() + " is a folder, not a template\n");
+}
+
 }  // namespace

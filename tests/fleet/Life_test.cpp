@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include "fleet/distribute/Workers.h"
 #include "fleet/life/Life.h"
 #include "fleet/output/FleetOutput.h"
@@ -74,6 +76,25 @@ TEST(Life, APlayerFailingOnOneOfTheThreadsFailsTheRun) {
                                              return fleet::Life(p, s, i).Live(sessions);
                                            }),
                std::runtime_error);
+}
+
+// Once asked to stop, no player starts; those under way finish, and the rows are a first block of
+// players, whatever the number of threads.
+TEST(Life, AStoppedRunKeepsTheFirstPlayersPlayed) {
+  for (int workers : {1, 4}) {
+    std::atomic<bool> stop{false};
+    std::atomic<int> started{0};
+    const fleet::Aggregate rows = fleet::Workers(workers, &stop).Run(10, 200, [&](std::uint64_t i) {
+      ++started;
+      if (i == 30) stop = true;
+      fleet::PlayerRow row;
+      row.index = i;
+      return row;
+    });
+    ASSERT_GE(rows.rows().size(), 21u) << workers;
+    EXPECT_EQ(rows.rows().size(), static_cast<std::size_t>(started.load())) << workers;
+    for (std::size_t k = 0; k < rows.rows().size(); ++k) EXPECT_EQ(rows.rows()[k].index, 10 + k);
+  }
 }
 
 }  // namespace

@@ -129,7 +129,7 @@ TEST_F(PlaythroughTest, AfterTheStoryTheWolfIsDressedAndRoamsTheOpenWorld) {
   EXPECT_TRUE(s.openWorld);
   EXPECT_GE(s.openWorldSeconds, 30);
   ASSERT_EQ(s.purchases.size(), 2u);
-  EXPECT_EQ(s.purchases[0], "skin TimberBody for $300");
+  EXPECT_EQ(s.purchases[0], "skin TimberBody for 300 coins");
   EXPECT_EQ(s.coinsSpent, 450);
   EXPECT_EQ(TotalCoins.Get(prefs()), 1000 + s.coinsEarned - 450);
   EXPECT_EQ(game::SavedKeys::SelectedMaterialIndex.Get(prefs()), 1);

@@ -108,11 +108,12 @@ std::vector<Aggregate> Arms::Run(int workers, const Workers::Progress& progress)
 }
 
 std::vector<Aggregate> Arms::Run(int workers, std::uint64_t first, std::uint64_t count,
-                                 const Workers::Progress& progress) const {
+                                 const Workers::Progress& progress, const std::atomic<bool>* stop) const {
   // Workers gathers one row per player; the other arms' rows wait in the player's own slot, written
   // by the one task that plays the player and read once every task has joined.
   std::vector<std::vector<PlayerRow>> others(count);
-  Aggregate control = Workers(workers).Run(
+  const Workers pool(workers, stop);
+  Aggregate control = pool.Run(
       first, count,
       [&](std::uint64_t player) {
         std::vector<PlayerRow> rows = PlayPlayer(player);
@@ -123,8 +124,8 @@ std::vector<Aggregate> Arms::Run(int workers, std::uint64_t first, std::uint64_t
       progress);
   std::vector<Aggregate> all(arms_.size());
   all[0] = std::move(control);
-  for (std::vector<PlayerRow>& rows : others)
-    for (std::size_t a = 1; a < arms_.size(); ++a) all[a].Add(std::move(rows[a - 1]));
+  for (std::size_t p = 0; p < all[0].rows().size(); ++p)
+    for (std::size_t a = 1; a < arms_.size(); ++a) all[a].Add(std::move(others[p][a - 1]));
   return all;
 }
 

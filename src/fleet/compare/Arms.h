@@ -55,9 +55,11 @@ class Arms {
   [[nodiscard]] std::vector<PlayerRow> PlayPlayer(std::uint64_t player) const;
   // Every player in every arm on `workers` threads: one aggregate per arm, rows in player order.
   [[nodiscard]] std::vector<Aggregate> Run(int workers, const Workers::Progress& progress = {}) const;
-  // The players [first, first + count) only (a shard's or a rank's block).
+  // The players [first, first + count) only (a shard's or a rank's block); once `*stop` is true,
+  // the first players of the block that were played (as Workers does).
   [[nodiscard]] std::vector<Aggregate> Run(int workers, std::uint64_t first, std::uint64_t count,
-                                           const Workers::Progress& progress = {}) const;
+                                           const Workers::Progress& progress = {},
+                                           const std::atomic<bool>* stop = nullptr) const;
 
  private:
   std::vector<Arm> arms_;

@@ -155,9 +155,9 @@ Json ArmsJson(const ArmsFigures& f) {
 }
 
 std::string ArmsText(const ArmsFigures& f) {
-  std::string out =
-      fmt::format("{} players over {} days, seed {}, each playing every arm with the same draws\n",
-                  f.settings.players, f.settings.days, f.settings.seed);
+  std::string out = fmt::format("{} over {}, seed {}, each playing every arm with the same draws\n",
+                                Counted(f.settings.players, "player"),
+                                Counted(static_cast<std::uint64_t>(f.settings.days), "day"), f.settings.seed);
   for (std::size_t a = 0; a < f.setups.size(); ++a)
     out += fmt::format("  {}{}: {}; revenue ${:.2f}, rewards lost {}\n", f.setups[a].name,
                        a == 0 ? " (control)" : "", SetupText(f.setups[a]), f.fleets[a].revenue,

@@ -127,8 +127,9 @@ Json FiguresJson(const FleetFigures& f) {
 }
 
 std::string FiguresText(const FleetFigures& f) {
-  std::string out = fmt::format("{} installs over {} days, seed {}: revenue ${:.2f}\n\n", f.installs,
-                                f.settings.days, f.settings.seed, f.revenue);
+  std::string out =
+      fmt::format("{} over {}, seed {}: revenue ${:.2f}\n\n", Counted(f.installs, "install"),
+                  Counted(static_cast<std::uint64_t>(f.settings.days), "day"), f.settings.seed, f.revenue);
   out += "By cohort day n (players whose day n ended in the run), with 95% intervals\n";
   out += fmt::format("  {:<5} {:>6}  {:<26} {:<30}\n", "day", "n", "retention", "revenue per install ($)");
   for (int n : {0, 1, 3, 7, 14, 30}) {
@@ -169,6 +170,10 @@ std::string FiguresText(const FleetFigures& f) {
   row("by day 7", f.funnelDay7);
   row("by the end", f.funnelEnd);
   return out;
+}
+
+std::string Counted(std::uint64_t n, std::string_view noun) {
+  return fmt::format("{} {}{}", n, noun, n == 1 ? "" : "s");
 }
 
 void WriteWhole(const std::filesystem::path& path, const std::string& text) {

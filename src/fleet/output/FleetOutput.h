@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 
 #include "fleet/figures/FleetFigures.h"
 
@@ -23,6 +25,9 @@ namespace fleet {
 // One CSV file per table in `dir` (calendar_days.csv, cohort_days.csv, experience.csv, funnel.csv,
 // calibration.csv); each file is written aside and renamed, so none looks complete when it is not.
 void WriteFiguresCsv(const FleetFigures& figures, const std::filesystem::path& dir);
+
+// A count and its noun, "1 day" or "2 days".
+[[nodiscard]] std::string Counted(std::uint64_t n, std::string_view noun);
 
 // Writes `text` to `path` whole or not at all (a sibling temporary file, then a rename). Throws
 // std::runtime_error naming the path when it cannot.

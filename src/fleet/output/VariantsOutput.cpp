@@ -64,9 +64,10 @@ Json VariantsJson(const VariantsFigures& f, const std::string& file) {
 }
 
 std::string VariantsText(const VariantsFigures& f, const std::string& file) {
-  std::string out = fmt::format("{} players over {} days, seed {}, in {} variant{} of the template {}\n",
-                                f.settings.players, f.settings.days, f.settings.seed, f.variants.size(),
-                                f.variants.size() == 1 ? "" : "s", TemplateText(f, file));
+  std::string out = fmt::format("{} over {}, seed {}, in {} variant{} of the template {}\n",
+                                Counted(f.settings.players, "player"),
+                                Counted(static_cast<std::uint64_t>(f.settings.days), "day"), f.settings.seed,
+                                f.variants.size(), f.variants.size() == 1 ? "" : "s", TemplateText(f, file));
   for (std::size_t v = 0; v < f.variants.size(); ++v) {
     const VariantsFigures::Side& side = f.variants[v];
     out += fmt::format(

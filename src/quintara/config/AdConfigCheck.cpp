@@ -83,6 +83,7 @@ class Checker {
         positions_(JsonPositions::Index(text, kMaxAdConfigDepth)),
         lastLine_(LastBraceLine(text)) {
     out_.accepted = reading_.root.has_value();
+    values_ = reading_.asRead ? &*reading_.asRead : nullptr;
   }
 
   ConfigCheck Run() {
@@ -99,9 +100,10 @@ class Checker {
     }
     for (const Note& note : reading_.notes) FromNote(note);
     AbsentFields();
-    if (reading_.root) Values(*reading_.root);
-    if (reading_.root) Ranges(reading_.root->Configs.Config);
+    if (values_) Values(*values_);
+    if (values_) Ranges(values_->Configs.Config);
     Duplicates();
+    OneFindingForARefusedValue();
     std::stable_sort(out_.findings.begin(), out_.findings.end(),
                      [](const ConfigFinding& a, const ConfigFinding& b) { return a.line < b.line; });
     return std::move(out_);
@@ -117,6 +119,17 @@ class Checker {
     f.message = std::move(message);
     out_.findings.push_back(std::move(f));
     return out_.findings.back();
+  }
+
+  // A value of the wrong type stands at its default among the values read: its type error is the
+  // finding, not what its default would mean.
+  void OneFindingForARefusedValue() {
+    std::vector<std::string> refused;
+    for (const ConfigFinding& f : out_.findings)
+      if (f.kind == Kind::WrongType) refused.push_back(f.path);
+    std::erase_if(out_.findings, [&](const ConfigFinding& f) {
+      return f.kind != Kind::WrongType && std::find(refused.begin(), refused.end(), f.path) != refused.end();
+    });
   }
 
   // The line of the document's closing brace.
@@ -158,9 +171,8 @@ class Checker {
 
   // A placement's own `Config` only matters through a MAX interstitial or rewarded video.
   bool Matters(std::size_t rootIndex, AdType Placeholder::*record) const {
-    if (RoleOf(rootIndex) != RootRole::Placement || record != &Placeholder::Config || !reading_.root)
-      return true;
-    const Placeholder& p = reading_.root->At(rootIndex);
+    if (RoleOf(rootIndex) != RootRole::Placement || record != &Placeholder::Config || !values_) return true;
+    const Placeholder& p = values_->At(rootIndex);
     return p.Inter.Network == 1 || p.RV.Network == 1;
   }
 
@@ -232,8 +244,7 @@ class Checker {
           Keys at = record;
           at.emplace_back(KeyOf(field));
           if (positions_.Find(at)) continue;
-          if (field == AdTypeMember{&AdType::Network} && reading_.root &&
-              InUse(i, use.record, *reading_.root))
+          if (field == AdTypeMember{&AdType::Network} && values_ && InUse(i, use.record, *values_))
             continue;  // told as a network finding
           absent.push_back(std::string(KeyOf(field)) + " " + ValueText(AdType{}, field));
           last = std::move(at);
@@ -318,7 +329,7 @@ class Checker {
   void NetworkOf(std::size_t rootIndex, AdType Placeholder::*record, const AdType& t, Keys at) {
     at.emplace_back(KeyOf(AdTypeMember{&AdType::Network}));
     bool written = positions_.Find(at) != nullptr;
-    bool inUse = InUse(rootIndex, record, *reading_.root);
+    bool inUse = InUse(rootIndex, record, *values_);
     int code = t.Network;
     if (code == 1 || code == 2 || (!written && !inUse)) return;
     bool openAd = record == &Placeholder::OpenAd, rvInter = record == &Placeholder::RVInter;
@@ -346,6 +357,7 @@ class Checker {
   }
 
   AdConfigReading reading_;
+  const Root* values_ = nullptr;  // the values read, each refused one at its default
   JsonPositions positions_;
   int lastLine_ = 1;
   ConfigCheck out_;

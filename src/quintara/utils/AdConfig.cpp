@@ -278,6 +278,7 @@ AdConfigReading ReadAdConfig(std::string_view text) {
   try {
     Reader reader(reading.notes);
     Root root = reader.ReadRoot(doc.value);
+    if (doc.value.is_object()) reading.asRead = root;
     if (reader.failed())
       reading.error = reader.firstFailure();
     else

@@ -106,6 +106,10 @@ struct AdConfigReading {
     std::vector<std::string> keys;  // the path one key per level (empty: the whole document)
   };
   std::optional<Root> root;
+  // The document as read, each refused value left at its default, also when `root` is empty because
+  // of refused values (none when the text is not a JSON object): what a checker reports the other
+  // values from.
+  std::optional<Root> asRead;
   std::string error;  // why no document was yielded (empty when one was)
   std::vector<Note> notes;
 };
