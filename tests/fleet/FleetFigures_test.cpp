@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "fleet/figures/Aggregate.h"
@@ -35,6 +36,27 @@ TEST(Estimate, IntervalsOnlyFromThirtyPlayersAndTheRatioOfSums) {
   EXPECT_FALSE(fleet::RatioOf(std::vector<double>{0}, std::vector<double>{0}).available);
 }
 
+TEST(Estimate, AShareOfPlayersTakesWilsonsIntervalWhichStaysWithinZeroAndOne) {
+  struct Case {
+    int held, players;
+    double low, high;  // Wilson's 95% score interval
+  };
+  const Case cases[] = {
+      {0, 40, 0, 0.0876}, {40, 40, 0.9124, 1}, {1, 50, 0.0035, 0.1050}, {20, 40, 0.3520, 0.6480}};
+  for (const Case& c : cases) {
+    std::vector<double> values(static_cast<std::size_t>(c.players), 0.0);
+    std::fill_n(values.begin(), c.held, 1.0);
+    const fleet::Estimate e = fleet::ShareOf(values);
+    ASSERT_TRUE(e.low && e.high) << c.held << " of " << c.players;
+    EXPECT_DOUBLE_EQ(e.value, static_cast<double>(c.held) / c.players);
+    EXPECT_NEAR(*e.low, c.low, 1e-4) << c.held << " of " << c.players;
+    EXPECT_NEAR(*e.high, c.high, 1e-4) << c.held << " of " << c.players;
+  }
+  // Over the players with a denominator only.
+  const std::vector<double> num(40, 1.0), den(40, 0.0);
+  EXPECT_FALSE(fleet::ShareOf(num, den).available);
+}
+
 fleet::SessionRow Session(int day, std::int64_t revenueMicros) {
   fleet::SessionRow s;
   s.day = s.calendarDay = day;
@@ -63,6 +85,30 @@ TEST(Aggregate, CohortFiguresPastTheRunsEndAreNotAvailable) {
   EXPECT_FALSE(f.cohort[7].retention.available);
   EXPECT_EQ(f.cohort[7].qualifying, 0);
   EXPECT_DOUBLE_EQ(f.experience.interstitialsPerSession.value, 1);
+}
+
+TEST(Aggregate, AnIntervalNeedsThirtyPlayersInItsDenominatorAndMoneyNeverGoesBelowZero) {
+  fleet::Aggregate all;
+  for (std::uint64_t i = 0; i < 60; ++i) {
+    fleet::PlayerRow p;
+    p.index = i;
+    p.sessions.push_back(Session(0, i == 0 ? 2000000 : 0));  // one player earns it all
+    if (i < 6) p.sessions.push_back(Session(1, 10000 * static_cast<std::int64_t>(i + 1)));
+    all.Add(p);
+  }
+  const fleet::FleetFigures f = all.Finalize({60, 3, 1, 0});
+  const fleet::Estimate& quietDay = f.calendar[1].arpdau;
+  EXPECT_EQ(f.calendar[1].dau, 6);
+  EXPECT_EQ(quietDay.n, 6);
+  EXPECT_FALSE(quietDay.low || quietDay.high);
+  for (const fleet::Estimate& e : {f.calendar[0].arpdau, f.cohort[0].revenuePerInstall}) {
+    ASSERT_TRUE(e.low) << e.value;
+    EXPECT_EQ(*e.low, 0);
+  }
+  const fleet::Estimate& retained = f.cohort[1].retention;  // 6 of 60
+  ASSERT_TRUE(retained.low && retained.high);
+  EXPECT_GT(*retained.low, 0);
+  EXPECT_LT(*retained.high, 0.21);
 }
 
 TEST(Aggregate, SplittingThePlayersIntoBlocksChangesNoFigure) {

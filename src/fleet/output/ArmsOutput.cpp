@@ -92,6 +92,7 @@ Json ComparisonJson(const ArmComparison& c) {
   for (const ArmMetric& m : c.metrics)
     metrics[m.key] = {{"label", m.label},
                       {"unit", UnitName(m.unit)},
+                      {"denominator", m.denominator},
                       {"control", EstimateJson(m.figure.control)},
                       {"arm", EstimateJson(m.figure.arm)},
                       {"difference", EstimateJson(m.figure.difference)},
@@ -117,6 +118,10 @@ std::string ComparisonTable(const ArmComparison& c, const std::string& heading) 
                        Difference(f.difference, m.unit) + (f.difference.excludesZero() ? " *" : ""),
                        SignedText(f.relative, 100, 0, "%"));
   }
+  for (const ArmMetric& m : c.metrics)
+    if (m.denominator == kSumOfCalendarDau)
+      return out + fmt::format("  ARPDAU and ads per DAU: the whole run's revenue and impressions over {}\n",
+                               kSumOfCalendarDau);
   return out;
 }
 
