@@ -95,6 +95,18 @@ std::string SignedText(const Json& estimate, int digits, double scale, const cha
   return fleet::SignedText(e, scale, digits, unit);
 }
 
+// The configuration a fleet played, as the terminal names it, from its JSON.
+std::string ConfigurationText(const Json& configuration) {
+  std::vector<fleet::ConfigurationDocument> parts;
+  for (const auto& [part, document] : configuration.items()) {
+    const Json& file = Field(document, "file");
+    const Json& digest = Field(document, "digest");
+    parts.push_back({part, file.is_string() ? file.get<std::string>() : "",
+                     digest.is_string() ? digest.get<std::string>() : ""});
+  }
+  return fleet::ConfigurationText(parts);
+}
+
 // A text field, or "" when absent.
 std::string Text(const Json& text) {
   return text.is_string() ? text.get<std::string>() : "";
@@ -202,6 +214,9 @@ class FleetPage {
       const std::string who = arm.name.empty() ? "" : " (" + arm.name + ")";
       facts.emplace_back("installs" + who, Number(Field(*arm.figures, "installs")));
       facts.emplace_back("revenue" + who, "$" + Number(Field(*arm.figures, "revenue"), 2));
+      const Json& configuration = Field(Field(*arm.figures, "settings"), "configuration");
+      if (configuration.is_object() && (!Unpaired() || &arm == &arms_.front()))
+        facts.emplace_back("configuration" + (Unpaired() ? "" : who), ConfigurationText(configuration));
     }
     page_.AddFacts(std::move(facts));
   }

@@ -5,6 +5,7 @@
 
 #include "fleet/figures/Aggregate.h"
 #include "fleet/life/KeyedRandom.h"
+#include "fleet/output/FleetOutput.h"
 
 namespace {
 
@@ -55,6 +56,25 @@ TEST(Estimate, AShareOfPlayersTakesWilsonsIntervalWhichStaysWithinZeroAndOne) {
   // Over the players with a denominator only.
   const std::vector<double> num(40, 1.0), den(40, 0.0);
   EXPECT_FALSE(fleet::ShareOf(num, den).available);
+}
+
+TEST(CohortReachNote, SaysWhichHeadlineCohortDaysARunIsTooShortFor) {
+  const std::pair<fleet::FleetSettings, const char*> cases[] = {
+      {{10, 1, 1, 0},
+       "--days 1 reaches no cohort day, so D7 and D30 are n/a: D7 needs --days 9, D30 --days 32"},
+      {{10, 8, 1, 0}, "--days 8 reaches cohort day 6 at most, so D7 and D30 are n/a"},
+      {{10, 9, 1, 0},
+       "--days 9 reaches cohort day 7 at most, so D30 is n/a: D7 needs --days 9, D30 --days 32"},
+      {{10, 20, 1, 3}, "(every install's, spread over 3 days: 11 and 34)"},
+      {{10, 32, 1, 0}, ""},
+  };
+  for (const auto& [settings, note] : cases) {
+    const std::string text = fleet::CohortReachNote(settings);
+    if (*note == 0)
+      EXPECT_EQ(text, "");
+    else
+      EXPECT_NE(text.find(note), std::string::npos) << text;
+  }
 }
 
 fleet::SessionRow Session(int day, std::int64_t revenueMicros) {

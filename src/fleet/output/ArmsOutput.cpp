@@ -149,6 +149,7 @@ Json ArmsJson(const ArmsFigures& f) {
     Json arm;
     arm["name"] = f.setups[a].name;
     arm["setup"] = SetupJson(f.setups[a]);
+    arm["configuration"] = ConfigurationJson(f.fleets[a].configuration);
     if (a > 0) {
       arm["against_control"] = ComparisonJson(f.comparisons[a - 1]);
       arm["verdict"] = f.comparisons[a - 1].verdict;
@@ -165,8 +166,10 @@ std::string ArmsText(const ArmsFigures& f) {
                   f.settings.players, f.settings.days, f.settings.seed);
   for (std::size_t a = 0; a < f.setups.size(); ++a)
     out += fmt::format("  {}{}: {}; revenue ${:.2f}, rewards lost {}\n", f.setups[a].name,
-                       a == 0 ? " (control)" : "", SetupText(f.setups[a]), f.fleets[a].revenue,
-                       f.fleets[a].experience.rewardsLost);
+                       a == 0 ? " (control)" : "",
+                       f.fleets[a].configuration.empty() ? SetupText(f.setups[a])
+                                                         : ConfigurationText(f.fleets[a].configuration),
+                       f.fleets[a].revenue, f.fleets[a].experience.rewardsLost);
   for (const ArmComparison& c : f.comparisons)
     out += "\n" + ComparisonTable(c, fmt::format("{} against {}, {} players (95% intervals of the paired "
                                                  "per-player differences; * excludes 0)",

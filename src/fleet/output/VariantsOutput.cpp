@@ -67,6 +67,8 @@ std::string VariantsText(const VariantsFigures& f, const std::string& file) {
   std::string out = fmt::format("{} players over {} days, seed {}, in {} variant{} of the template {}\n",
                                 f.settings.players, f.settings.days, f.settings.seed, f.variants.size(),
                                 f.variants.size() == 1 ? "" : "s", TemplateText(f, file));
+  if (!f.fleets.empty() && !f.fleets.front().configuration.empty())
+    out += fmt::format("configuration: {}\n", ConfigurationText(f.fleets.front().configuration));
   for (std::size_t v = 0; v < f.variants.size(); ++v) {
     const VariantsFigures::Side& side = f.variants[v];
     out += fmt::format(
