@@ -585,6 +585,9 @@ void AddFleetCommand(CLI::App& app, int& exitCode) {
   auto o = std::make_shared<FleetOptions>();
   auto* fleet =
       app.add_subcommand("fleet", "Simulate many players' lives on the real game and SDK, and report");
+  fleet->footer(
+      "What each figure counts, what it divides by and how its 95% interval is made: docs/figures.md in "
+      "the source tree. --days N reaches cohort day N-2 (D7 needs --days 9, D30 --days 32).");
   fleet->add_option("--players", o->players, "Installs to simulate")
       ->check(CLI::Range(1, 100000000))
       ->capture_default_str();
