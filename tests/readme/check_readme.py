@@ -4,9 +4,9 @@
 A fenced code block is runnable when the line before it is `<!-- runnable -->`. In it, a line that
 starts with `$ ` is a command (it goes on on the next line after a final `\\` or inside an open
 quotation); the lines after it, up to the next command or the end of the block, are what it prints
-(stdout and stderr together). In those lines a line `...` stands for any number of lines, and `...`
-inside a line for any text, so output that depends on the build or the machine stays out of the
-comparison. A line starting with `#` is a comment.
+(stdout and stderr together). In those lines a line `...` (indented or not) stands for any number of
+lines, and `...` inside a line for any text, so output that depends on the build or the machine stays
+out of the comparison. A line starting with `#` is a comment.
 
 Each block runs in a fresh folder that is also its HOME (so the data folder is new), with `howl` on the
 PATH and the repository's `resources` at hand; its commands run one after the other in that folder, and
@@ -85,7 +85,7 @@ def matches(expected, actual):
     can[len(expected)][len(actual)] = True
     for i in range(len(expected) - 1, -1, -1):
         for j in range(len(actual), -1, -1):
-            if expected[i] == "...":
+            if expected[i].strip() == "...":
                 can[i][j] = can[i + 1][j] or (j < len(actual) and can[i][j + 1])
             else:
                 can[i][j] = j < len(actual) and line_matches(expected[i], actual[j]) and can[i + 1][j + 1]
