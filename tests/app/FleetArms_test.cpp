@@ -63,6 +63,8 @@ TEST_F(FleetArms, TwoArmsWriteTheirComparisonTheSameForAnyNumberOfWorkers) {
   const std::string csv = Read(dir_ / "csv" / "arms.csv");
   EXPECT_THAT(csv, HasSubstr("arm,control,figure,unit,control_value"));
   EXPECT_THAT(csv, HasSubstr("\nsame,shipped,interstitials_per_session,count,"));
+  EXPECT_THAT(csv, HasSubstr(",the sum of calendar DAU\n"));
+  EXPECT_EQ(j["arms"][1]["against_control"]["arpdau"]["denominator"], "the sum of calendar DAU");
   EXPECT_TRUE(std::filesystem::exists(dir_ / "csv" / "same" / "experience.csv"));
 }
 

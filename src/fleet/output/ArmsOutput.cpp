@@ -129,14 +129,15 @@ std::string ComparisonsCsv(const std::vector<ArmComparison>& comparisons, const 
                            const char* controlColumn) {
   std::string table = fmt::format(
       "{},{},figure,unit,control_value,control_low,control_high,arm_value,arm_low,arm_high,difference,"
-      "difference_low,difference_high,relative,relative_low,relative_high,excludes_zero,n\n",
+      "difference_low,difference_high,relative,relative_low,relative_high,excludes_zero,n,denominator\n",
       armColumn, controlColumn);
   for (const ArmComparison& c : comparisons)
     for (const ArmMetric& m : c.metrics)
-      table += fmt::format("{},{},{},{},{},{},{},{},{},{}\n", CsvField(c.arm), CsvField(c.control), m.key,
+      table += fmt::format("{},{},{},{},{},{},{},{},{},{},{}\n", CsvField(c.arm), CsvField(c.control), m.key,
                            UnitName(m.unit), EstimateCsv(m.figure.control), EstimateCsv(m.figure.arm),
                            EstimateCsv(m.figure.difference), EstimateCsv(m.figure.relative),
-                           m.figure.difference.excludesZero() ? 1 : 0, m.figure.difference.n);
+                           m.figure.difference.excludesZero() ? 1 : 0, m.figure.difference.n,
+                           CsvField(m.denominator));
   return table;
 }
 
