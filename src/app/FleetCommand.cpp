@@ -30,6 +30,7 @@
 #include "fleet/compare/Variants.h"
 #include "fleet/distribute/PartMerge.h"
 #include "fleet/distribute/Ranks.h"
+#include "fleet/distribute/RunConfiguration.h"
 #include "fleet/distribute/Workers.h"
 #include "fleet/life/Economics.h"
 #include "fleet/life/GameSession.h"
@@ -249,7 +250,8 @@ int ShowVariants(const fleet::Aggregate& all, const fleet::FleetFigures& whole, 
   fleet::WorldInputs inputs = docs.inputs;
   inputs.population = &docs.population;
   const fleet::VariantSplit split = fleet::SplitByVariant(all, inputs, whole.settings.seed);
-  const fleet::VariantsFigures variants = fleet::CompareVariants(split, whole.settings);
+  fleet::VariantsFigures variants = fleet::CompareVariants(split, whole.settings);
+  for (fleet::FleetFigures& variant : variants.fleets) variant.configuration = whole.configuration;
   const nlohmann::ordered_json variantsJson = fleet::VariantsJson(variants, docs.remote);
   const bool compared = !variants.comparisons.empty();
   if (!out.json.empty()) {
@@ -292,7 +294,9 @@ int ShowArms(const fleet::RunRecord& run, const std::vector<fleet::ArmRows>& arm
     setups.push_back(fleet::ParseArmSetup(run.arms[a]));
     rows.push_back(arms[a].rows);
   }
-  const fleet::ArmsFigures figures = fleet::CompareArms(setups, rows, run.settings);
+  fleet::ArmsFigures figures = fleet::CompareArms(setups, rows, run.settings);
+  for (std::size_t a = 0; a < setups.size(); ++a)
+    figures.fleets[a].configuration = fleet::ConfigurationOf(run, setups[a].name);
   if (!out.json.empty())
     fleet::WriteWhole(out.json, fleet::WithPlayersText(
                                     fleet::ArmsJson(figures),
@@ -312,7 +316,8 @@ int ShowArms(const fleet::RunRecord& run, const std::vector<fleet::ArmRows>& arm
 int ShowResults(const fleet::RunRecord& run, const std::vector<fleet::ArmRows>& arms,
                 const ResultDocuments& docs, const FleetOutputs& out) {
   if (!run.arms.empty()) return ShowArms(run, arms, docs, out);
-  const fleet::FleetFigures figures = arms.front().rows.Finalize(run.settings);
+  fleet::FleetFigures figures = arms.front().rows.Finalize(run.settings);
+  figures.configuration = fleet::ConfigurationOf(run);
   if (docs.inputs.remoteTemplate) return ShowVariants(arms.front().rows, figures, docs, out);
   if (!out.json.empty())
     fleet::WriteWhole(out.json, fleet::WithPlayersText(fleet::FiguresJson(figures),
@@ -492,6 +497,8 @@ int PlayFleet(const FleetOptions& o, const fleet::FleetSettings& settings,
     fmt::print(stderr, "howl fleet: {}; Ctrl-C stops it and shows the players played so far\n",
                FleetEstimate(block.count * arms, o.days,
                              std::min<std::uint64_t>(block.count, static_cast<std::uint64_t>(workers))));
+    if (const std::string note = fleet::CohortReachNote(settings); !note.empty())
+      fmt::print(stderr, "howl fleet: note: {}\n", note);
     if (size > 1 && o.workers == 0 && workers == 1 && fleet::Workers::Cores() > size)
       fmt::print(stderr,
                  "howl fleet: note: mpirun bound each rank to one core; mpirun --bind-to none, or --map-by "
@@ -662,6 +669,9 @@ void AddFleetCommand(CLI::App& app, int& exitCode) {
   auto o = std::make_shared<FleetOptions>();
   auto* fleet =
       app.add_subcommand("fleet", "Simulate many players' lives on the real game and SDK, and report");
+  fleet->footer(
+      "What each figure counts, what it divides by and how its 95% interval is made: docs/figures.md in "
+      "the source tree. --days N reaches cohort day N-2 (D7 needs --days 9, D30 --days 32).");
   fleet->add_option("--players", o->players, "Installs to simulate")
       ->check(WholeRange(1, 100000000))
       ->capture_default_str();

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "fleet/compare/ArmsComparison.h"
 #include "fleet/output/FleetOutput.h"
 #include "report/BuildCommit.h"
 #include "report/Charts.h"
@@ -77,6 +78,33 @@ std::string Text(const Json& estimate, int digits, double scale = 1, const char*
   if (low.is_number() && high.is_number())
     s += fmt::format(" [{:.{}f}, {:.{}f}]", low.get<double>(), digits, high.get<double>(), digits);
   return s;
+}
+
+// A difference with its sign and the interval's: "+0.20 pts [+0.02, +0.50]", as on the terminal.
+std::string SignedText(const Json& estimate, int digits, double scale, const char* unit) {
+  const Json value = Part(estimate, "value");
+  if (value.is_null()) return "n/a";
+  fleet::Estimate e;
+  e.available = true;
+  e.value = value.get<double>();
+  const Json low = Part(estimate, "low"), high = Part(estimate, "high");
+  if (low.is_number() && high.is_number()) {
+    e.low = low.get<double>();
+    e.high = high.get<double>();
+  }
+  return fleet::SignedText(e, scale, digits, unit);
+}
+
+// The configuration a fleet played, as the terminal names it, from its JSON.
+std::string ConfigurationText(const Json& configuration) {
+  std::vector<fleet::ConfigurationDocument> parts;
+  for (const auto& [part, document] : configuration.items()) {
+    const Json& file = Field(document, "file");
+    const Json& digest = Field(document, "digest");
+    parts.push_back({part, file.is_string() ? file.get<std::string>() : "",
+                     digest.is_string() ? digest.get<std::string>() : ""});
+  }
+  return fleet::ConfigurationText(parts);
 }
 
 // A text field, or "" when absent.
@@ -186,6 +214,9 @@ class FleetPage {
       const std::string who = arm.name.empty() ? "" : " (" + arm.name + ")";
       facts.emplace_back("installs" + who, Number(Field(*arm.figures, "installs")));
       facts.emplace_back("revenue" + who, "$" + Number(Field(*arm.figures, "revenue"), 2));
+      const Json& configuration = Field(Field(*arm.figures, "settings"), "configuration");
+      if (configuration.is_object() && (!Unpaired() || &arm == &arms_.front()))
+        facts.emplace_back("configuration" + (Unpaired() ? "" : who), ConfigurationText(configuration));
     }
     page_.AddFacts(std::move(facts));
   }
@@ -473,6 +504,10 @@ class FleetPage {
     return low.is_number() && high.is_number() && (low.get<double>() > 0 || high.get<double>() < 0);
   }
 
+  static inline const std::string kDauNote =
+      std::string("ARPDAU and ads per DAU: the whole run's revenue and impressions over ") +
+      fleet::kSumOfCalendarDau + ".";
+
   // A comparison of a template's variants (different players) rather than of arms (the same players).
   [[nodiscard]] bool Unpaired() const { return Text(Field(doc_, "pairing")) == "unpaired"; }
 
@@ -482,12 +517,14 @@ class FleetPage {
       page_.AddSection("Differences from the reference variant (" + control + ")",
                        "Each variant of the remote configuration template against the reference, its players "
                        "different ones: Welch's interval of each difference, from the two groups' per-player "
-                       "values. Highlighted where the 95% interval excludes zero.");
+                       "values. Highlighted where the 95% interval excludes zero. " +
+                           kDauNote);
     else
       page_.AddSection("Differences from the control (" + control + ")",
                        "Each arm against the control, played by the same players: the interval of each "
                        "difference comes from the per-player differences. Highlighted where the 95% interval "
-                       "excludes zero.");
+                       "excludes zero. " +
+                           kDauNote);
     const std::string side = Unpaired() ? "variant" : "arm";
     Table table{
         {side, "figure", control, side + "'s value", "difference [95% interval]", "relative [95% interval]"},
@@ -502,12 +539,13 @@ class FleetPage {
         const Json& difference = Field(m, "difference");
         const Json& relative = Field(m, "relative");
         const std::string label = Field(m, "label").is_string() ? Field(m, "label").get<std::string>() : key;
-        table.AddRow({{name},
-                      {label},
-                      {Text(Field(m, "control"), u.digits, u.scale, u.suffix)},
-                      {Text(Field(m, "arm"), u.digits, u.scale, u.suffix)},
-                      {Text(difference, u.digits, u.scale, u.differenceSuffix), ExcludesZero(difference)},
-                      {Text(relative, 1, 100, "%"), ExcludesZero(relative)}});
+        table.AddRow(
+            {{name},
+             {label},
+             {Text(Field(m, "control"), u.digits, u.scale, u.suffix)},
+             {Text(Field(m, "arm"), u.digits, u.scale, u.suffix)},
+             {SignedText(difference, u.digits, u.scale, u.differenceSuffix), ExcludesZero(difference)},
+             {SignedText(relative, 1, 100, "%"), ExcludesZero(relative)}});
       }
       if (Field(arm, "verdict").is_string())
         verdicts.emplace_back(name, Field(arm, "verdict").get<std::string>());

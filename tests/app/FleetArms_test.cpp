@@ -87,7 +87,28 @@ TEST_F(FleetArms, TwoArmsWriteTheirComparisonTheSameForAnyNumberOfWorkers) {
   const std::string csv = Read(dir_ / "csv" / "arms.csv");
   EXPECT_THAT(csv, HasSubstr("arm,control,figure,unit,control_value"));
   EXPECT_THAT(csv, HasSubstr("\nsame,shipped,interstitials_per_session,count,"));
+  EXPECT_THAT(csv, HasSubstr(",the sum of calendar DAU\n"));
+  EXPECT_EQ(j["arms"][1]["against_control"]["arpdau"]["denominator"], "the sum of calendar DAU");
   EXPECT_TRUE(std::filesystem::exists(dir_ / "csv" / "same" / "experience.csv"));
+}
+
+TEST_F(FleetArms, EachArmNamesItsWholeConfigurationWithDigestsInTheHeaderTheJsonAndTheReport) {
+  const std::filesystem::path ads = Write("no-ads.json", "{}");
+  const std::string files =
+      " --json '" + (dir_ / "arms.json").string() + "' --report '" + (dir_ / "arms.html").string() + "'";
+  const auto r = Howl("fleet --players 2 --days 1 --quiet --arm a b=ads=" + ads.string() + files);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const auto j = nlohmann::json::parse(Read(dir_ / "arms.json"));
+  const nlohmann::json& own = j["arms"][1]["figures"]["settings"]["configuration"];
+  EXPECT_EQ(own["ads"]["file"], ads.string());
+  const std::string digest = own["ads"]["digest"].get<std::string>();
+  EXPECT_EQ(digest.rfind("fnv1a64:", 0), 0u) << digest;
+  EXPECT_TRUE(own["profile"]["file"].is_null());
+  EXPECT_TRUE(j["arms"][0]["configuration"]["ads"]["file"].is_null());
+  EXPECT_THAT(r.out,
+              HasSubstr("a (control): ads=embedded, remote=none, profile=embedded, population=embedded;"));
+  EXPECT_THAT(r.out, HasSubstr("b: ads=" + ads.string() + " (" + digest + "), remote=none,"));
+  EXPECT_NE(Read(dir_ / "arms.html").find("ads=" + ads.string() + " (" + digest + ")"), std::string::npos);
 }
 
 }  // namespace

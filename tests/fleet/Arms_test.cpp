@@ -155,6 +155,32 @@ TEST(ArmsThread, TwoIdenticalArmsDifferByExactlyZeroWithAZeroWidthInterval) {
   EXPECT_THAT(
       f.comparisons[0].verdict,
       HasSubstr("+0.00% revenue per install at D7 [+0.00, +0.00], +0.00 pts D7 retention [+0.00, +0.00]"));
+  EXPECT_THAT(f.comparisons[0].verdict, HasSubstr("; 24 figures with an interval, none excluding 0"));
+  EXPECT_THAT(f.comparisons[0].verdict, testing::Not(HasSubstr("by chance")));
+}
+
+TEST(SignedText, ShowsEverySignAndEnoughDigitsThatAnIntervalExcludingZeroHasNoBoundOfZero) {
+  struct Case {
+    double value, low, high, scale;
+    int digits;
+    const char* suffix;
+    const char* text;
+  };
+  const Case cases[] = {
+      {0.02, 0.004, 0.04, 1, 2, "", "+0.020 [+0.004, +0.040]"},
+      {0.002, 0.0002, 0.005, 100, 1, " pts", "+0.20 pts [+0.02, +0.50]"},
+      {-0.3, -0.5, -0.00002, 1, 2, "", "-0.30000 [-0.50000, -0.00002]"},
+      {0.02, -0.004, 0.04, 1, 2, "", "+0.02 [-0.00, +0.04]"},  // not starred: no digits added
+      {0.081, 0.06, 0.103, 100, 0, "%", "+8.1% [+6.0, +10.3]"},
+  };
+  for (const Case& c : cases) {
+    fleet::Estimate e;
+    e.available = true;
+    e.value = c.value;
+    e.low = c.low;
+    e.high = c.high;
+    EXPECT_EQ(fleet::SignedText(e, c.scale, c.digits, c.suffix), c.text);
+  }
 }
 
 TEST(ArmsThread, APairedIntervalIsNarrowerThanWelchsOnTheSameData) {

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "fleet/figures/Aggregate.h"
 #include "fleet/life/KeyedRandom.h"
+#include "fleet/output/FleetOutput.h"
 
 namespace {
 
@@ -35,6 +37,46 @@ TEST(Estimate, IntervalsOnlyFromThirtyPlayersAndTheRatioOfSums) {
   EXPECT_FALSE(fleet::RatioOf(std::vector<double>{0}, std::vector<double>{0}).available);
 }
 
+TEST(Estimate, AShareOfPlayersTakesWilsonsIntervalWhichStaysWithinZeroAndOne) {
+  struct Case {
+    int held, players;
+    double low, high;  // Wilson's 95% score interval
+  };
+  const Case cases[] = {
+      {0, 40, 0, 0.0876}, {40, 40, 0.9124, 1}, {1, 50, 0.0035, 0.1050}, {20, 40, 0.3520, 0.6480}};
+  for (const Case& c : cases) {
+    std::vector<double> values(static_cast<std::size_t>(c.players), 0.0);
+    std::fill_n(values.begin(), c.held, 1.0);
+    const fleet::Estimate e = fleet::ShareOf(values);
+    ASSERT_TRUE(e.low && e.high) << c.held << " of " << c.players;
+    EXPECT_DOUBLE_EQ(e.value, static_cast<double>(c.held) / c.players);
+    EXPECT_NEAR(*e.low, c.low, 1e-4) << c.held << " of " << c.players;
+    EXPECT_NEAR(*e.high, c.high, 1e-4) << c.held << " of " << c.players;
+  }
+  // Over the players with a denominator only.
+  const std::vector<double> num(40, 1.0), den(40, 0.0);
+  EXPECT_FALSE(fleet::ShareOf(num, den).available);
+}
+
+TEST(CohortReachNote, SaysWhichHeadlineCohortDaysARunIsTooShortFor) {
+  const std::pair<fleet::FleetSettings, const char*> cases[] = {
+      {{10, 1, 1, 0},
+       "--days 1 reaches no cohort day, so D7 and D30 are n/a: D7 needs --days 9, D30 --days 32"},
+      {{10, 8, 1, 0}, "--days 8 reaches cohort day 6 at most, so D7 and D30 are n/a"},
+      {{10, 9, 1, 0},
+       "--days 9 reaches cohort day 7 at most, so D30 is n/a: D7 needs --days 9, D30 --days 32"},
+      {{10, 20, 1, 3}, "(every install's, spread over 3 days: 11 and 34)"},
+      {{10, 32, 1, 0}, ""},
+  };
+  for (const auto& [settings, note] : cases) {
+    const std::string text = fleet::CohortReachNote(settings);
+    if (*note == 0)
+      EXPECT_EQ(text, "");
+    else
+      EXPECT_NE(text.find(note), std::string::npos) << text;
+  }
+}
+
 fleet::SessionRow Session(int day, std::int64_t revenueMicros) {
   fleet::SessionRow s;
   s.day = s.calendarDay = day;
@@ -63,6 +105,30 @@ TEST(Aggregate, CohortFiguresPastTheRunsEndAreNotAvailable) {
   EXPECT_FALSE(f.cohort[7].retention.available);
   EXPECT_EQ(f.cohort[7].qualifying, 0);
   EXPECT_DOUBLE_EQ(f.experience.interstitialsPerSession.value, 1);
+}
+
+TEST(Aggregate, AnIntervalNeedsThirtyPlayersInItsDenominatorAndMoneyNeverGoesBelowZero) {
+  fleet::Aggregate all;
+  for (std::uint64_t i = 0; i < 60; ++i) {
+    fleet::PlayerRow p;
+    p.index = i;
+    p.sessions.push_back(Session(0, i == 0 ? 2000000 : 0));  // one player earns it all
+    if (i < 6) p.sessions.push_back(Session(1, 10000 * static_cast<std::int64_t>(i + 1)));
+    all.Add(p);
+  }
+  const fleet::FleetFigures f = all.Finalize({60, 3, 1, 0});
+  const fleet::Estimate& quietDay = f.calendar[1].arpdau;
+  EXPECT_EQ(f.calendar[1].dau, 6);
+  EXPECT_EQ(quietDay.n, 6);
+  EXPECT_FALSE(quietDay.low || quietDay.high);
+  for (const fleet::Estimate& e : {f.calendar[0].arpdau, f.cohort[0].revenuePerInstall}) {
+    ASSERT_TRUE(e.low) << e.value;
+    EXPECT_EQ(*e.low, 0);
+  }
+  const fleet::Estimate& retained = f.cohort[1].retention;  // 6 of 60
+  ASSERT_TRUE(retained.low && retained.high);
+  EXPECT_GT(*retained.low, 0);
+  EXPECT_LT(*retained.high, 0.21);
 }
 
 TEST(Aggregate, SplittingThePlayersIntoBlocksChangesNoFigure) {

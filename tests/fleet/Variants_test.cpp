@@ -217,6 +217,8 @@ TEST(Variants, AWelchIntervalIsWiderThanThePairedOneOnTheSamePlayers) {
   }
   // Twice the interstitials in every session, whoever the players are.
   EXPECT_THAT(unpaired.verdict, HasSubstr("+100.0% interstitials per session [+100.0, +100.0]"));
+  EXPECT_THAT(unpaired.verdict, HasSubstr("excluding 0 (ARPDAU"));
+  EXPECT_THAT(unpaired.verdict, HasSubstr("about 1 in 20 figures excludes 0 by chance"));
 }
 
 // The shipped ad configuration with the interstitials of every placement disabled, as a remote value.

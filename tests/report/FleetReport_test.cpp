@@ -97,7 +97,8 @@ TEST(FleetReport, DifferencesAreMarkedWhereTheirIntervalExcludesZero) {
   EXPECT_EQ(Count(row("figure 0"), "class=\"marked\""), 2u);  // the difference and the relative one
   EXPECT_EQ(Count(row("figure 1"), "class=\"marked\""), 0u);
   EXPECT_EQ(Count(row("figure 2"), "class=\"marked\""), 2u);
-  EXPECT_NE(row("figure 0").find("0.0200 [0.0100, 0.0300]"), std::string::npos);
+  EXPECT_NE(row("figure 0").find("+0.0200 [+0.0100, +0.0300]"), std::string::npos);
+  EXPECT_NE(row("figure 2").find("-0.0300 [-0.0500, -0.0100]"), std::string::npos);
   EXPECT_NE(html.find("+2.0% revenue per install at D7 [+1.0, +3.0]"), std::string::npos);
 }
 
@@ -110,7 +111,8 @@ TEST(FleetReport, ATemplatesVariantsAreDrawnLikeArmsAndComparedAsDifferentPlayer
   fleet::ArmComparison c{
       "Long delay", "default", {}, "Long delay against default: -12.0% ARPDAU [-20.0, -4.0]"};
   fleet::Estimate e{true, -0.12, -0.2, -0.04, 100};
-  c.metrics.push_back({"arpdau", "ARPDAU", fleet::MetricUnit::Dollars, {e, e, e, e}});
+  c.metrics.push_back(
+      {"arpdau", "ARPDAU", fleet::MetricUnit::Dollars, {e, e, e, e}, fleet::kSumOfCalendarDau});
   f.comparisons = {c};
   const std::string html = report::FleetReportHtml(fleet::VariantsJson(f, "template.json"), kFacts);
   // tests/browser/check_reports opens this page in a browser too.

@@ -19,7 +19,12 @@ struct ArmMetric {
   std::string label;  // "revenue per install at D7"
   MetricUnit unit = MetricUnit::Count;
   PairedEstimate figure;
+  std::string denominator;  // what the figure divides by: "sessions", kSumOfCalendarDau
 };
+
+// What the whole run's ARPDAU and ads per DAU divide by, in every output: each player's calendar days
+// with a session, summed (a player active on three days counts three), as dashboards count.
+inline constexpr const char* kSumOfCalendarDau = "the sum of calendar DAU";
 
 struct ArmComparison {
   std::string arm, control;
@@ -36,7 +41,8 @@ struct ArmsFigures {
 };
 
 // A signed figure and its interval, scaled: "+8.1% [+6.0, +10.3]" for (e, 100, "%"). `digits` decimals,
-// or with 0 one decimal where the figure reads 1 or more and two below, so small effects stay legible.
+// or with 0 one decimal where the figure reads 1 or more and two below, so small effects stay legible;
+// more where an interval that excludes 0 would otherwise show a bound of 0.
 [[nodiscard]] std::string SignedText(const Estimate& e, double scale, int digits, const char* suffix);
 
 // How two groups' figures are compared: the same players on both sides (arms), or different players

@@ -83,13 +83,13 @@ CalendarDayFigures CalendarDay(const std::vector<PlayerRow>& rows, int day) {
   }
   c.minutes = static_cast<double>(ms) / 60000.0;
   c.revenue = static_cast<double>(revenue) / 1e6;
-  c.arpdau = arpdau.Ratio();
+  c.arpdau = NotNegative(arpdau.Ratio());
   for (int f = 0; f < kFormats; ++f) {
-    c.impressionsPerDau[f] = perDau[f].Ratio();
-    c.arpdauByFormat[f] = arpdauBy[f].Ratio();
-    c.fillRate[f] = fill[f].Ratio();
-    c.showRate[f] = show[f].Ratio();
-    for (int n = 0; n < kNetworks; ++n) c.ecpm[f][n] = ecpm[f][n].Ratio(1000);
+    c.impressionsPerDau[f] = NotNegative(perDau[f].Ratio());
+    c.arpdauByFormat[f] = NotNegative(arpdauBy[f].Ratio());
+    c.fillRate[f] = WithinOne(fill[f].Ratio());
+    c.showRate[f] = WithinOne(show[f].Ratio());
+    for (int n = 0; n < kNetworks; ++n) c.ecpm[f][n] = NotNegative(ecpm[f][n].Ratio(1000));
   }
   return c;
 }
@@ -113,9 +113,9 @@ CohortDayFigures CohortDay(const std::vector<PlayerRow>& rows, int day, const Fl
       fired[t].push_back(on >= 0 && on <= day ? 1 : 0);
     }
   }
-  c.retention = MeanOf(active);
-  c.revenuePerInstall = MeanOf(revenue);
-  for (int t = 0; t < kThresholds; ++t) c.thresholdShares[t] = MeanOf(fired[t]);
+  c.retention = ShareOf(active);
+  c.revenuePerInstall = NotNegative(MeanOf(revenue));
+  for (int t = 0; t < kThresholds; ++t) c.thresholdShares[t] = ShareOf(fired[t]);
   return c;
 }
 
@@ -148,11 +148,11 @@ ExperienceFigures Experience(const std::vector<PlayerRow>& rows, std::uint64_t s
     completed.Add(done, took);
     gaps.push_back(std::move(playerGaps));
   }
-  e.interstitialsPerSession = inter.Ratio();
-  e.fullScreenPerSession = full.Ratio();
-  e.earlyAdSessions = early.Ratio();
-  e.rewardedTakenPerOffer = taken.Ratio();
-  e.rewardedCompletedPerTaken = completed.Ratio();
+  e.interstitialsPerSession = NotNegative(inter.Ratio());
+  e.fullScreenPerSession = NotNegative(full.Ratio());
+  e.earlyAdSessions = WithinOne(early.Ratio());
+  e.rewardedTakenPerOffer = WithinOne(taken.Ratio());
+  e.rewardedCompletedPerTaken = WithinOne(completed.Ratio());
   e.medianSecondsBetweenFullScreen = MedianOf(gaps, KeyedRandom::Mix(seed ^ 0x6761707355ULL));
   return e;
 }
@@ -211,8 +211,8 @@ FleetFigures Aggregate::Finalize(const FleetSettings& settings) const {
       byEnd.push_back(on >= 0 ? 1 : 0);
       if (Qualifies(p, 7, settings)) byDay7.push_back(on >= 0 && on <= 7 ? 1 : 0);
     }
-    f.funnelDay7[k] = MeanOf(byDay7);
-    f.funnelEnd[k] = MeanOf(byEnd);
+    f.funnelDay7[k] = ShareOf(byDay7);
+    f.funnelEnd[k] = ShareOf(byEnd);
   }
   return f;
 }

@@ -54,6 +54,15 @@ PairedEstimate PointsOf(const Estimate& control, const Estimate& arm, int n) {
   return p;
 }
 
+// The players with at least one duration: the ones behind a median of durations.
+int PlayersWithDurations(std::span<const std::vector<std::int32_t>> perPlayerMs,
+                         std::span<const std::vector<std::int32_t>> other = {}) {
+  int n = 0;
+  for (std::size_t i = 0; i < perPlayerMs.size(); ++i)
+    n += !perPlayerMs[i].empty() || (i < other.size() && !other[i].empty()) ? 1 : 0;
+  return n;
+}
+
 // The player drawn at place i of bootstrap resample b.
 std::size_t BootstrapPick(std::uint64_t seed, int b, int i, int n) {
   const KeyedRandom draw(seed, static_cast<std::uint64_t>(b));
@@ -105,9 +114,11 @@ Estimate MeanOf(std::span<const double> values) {
 Estimate RatioOf(std::span<const double> num, std::span<const double> den) {
   const int n = static_cast<int>(num.size());
   double sy = 0, sx = 0;
+  int behind = 0;
   for (int i = 0; i < n; ++i) {
     sy += num[i];
     sx += den[i];
+    behind += den[i] != 0 ? 1 : 0;
   }
   if (n == 0 || sx == 0) return Estimate::NotAvailable();
   const double r = sy / sx;
@@ -119,7 +130,50 @@ Estimate RatioOf(std::span<const double> num, std::span<const double> den) {
     squares += d * d;
   }
   const double var = n > 1 ? squares / (n - 1) : 0;
-  return WithInterval(r, std::sqrt(var / n) / std::abs(meanX), n);
+  return WithInterval(r, std::sqrt(var / n) / std::abs(meanX), behind);
+}
+
+namespace {
+
+// Wilson's score interval of `held` of `n` players.
+Estimate Wilson(double held, int n) {
+  if (n == 0) return Estimate::NotAvailable();
+  Estimate e;
+  e.available = true;
+  e.value = held / n;
+  e.n = n;
+  if (n < kMinPlayersForInterval) return e;
+  const double z2 = kZ95 * kZ95, size = n, p = e.value;
+  const double centre = (p + z2 / (2 * size)) / (1 + z2 / size);
+  const double half = kZ95 / (1 + z2 / size) * std::sqrt(p * (1 - p) / size + z2 / (4 * size * size));
+  e.low = std::max(0.0, centre - half);
+  e.high = std::min(1.0, centre + half);
+  return e;
+}
+
+}  // namespace
+
+Estimate ShareOf(std::span<const double> values) {
+  double held = 0;
+  for (double v : values) held += v;
+  return Wilson(held, static_cast<int>(values.size()));
+}
+
+Estimate ShareOf(std::span<const double> num, std::span<const double> den) {
+  double held = 0;
+  int n = 0;
+  for (std::size_t i = 0; i < num.size(); ++i) {
+    if (den[i] == 0) continue;
+    held += num[i];
+    ++n;
+  }
+  return Wilson(held, n);
+}
+
+Estimate ClippedTo(Estimate e, double floor, double ceiling) {
+  if (e.low) e.low = std::clamp(*e.low, floor, ceiling);
+  if (e.high) e.high = std::clamp(*e.high, floor, ceiling);
+  return e;
 }
 
 Estimate RatioSums::Ratio(double scale) const {
@@ -129,7 +183,7 @@ Estimate RatioSums::Ratio(double scale) const {
   // The sum of squares of d_i = y_i - r x_i, expanded.
   const double squares = std::max(0.0, syy_ - 2 * r * sxy_ + r * r * sxx_);
   const double var = n_ > 1 ? squares / (n_ - 1) : 0;
-  Estimate e = WithInterval(r, std::sqrt(var / n_) / std::abs(meanX), n_);
+  Estimate e = WithInterval(r, std::sqrt(var / n_) / std::abs(meanX), behind_);
   e.value *= scale;
   if (e.low) *e.low *= scale;
   if (e.high) *e.high *= scale;
@@ -170,8 +224,8 @@ Estimate MedianOf(std::span<const std::vector<std::int32_t>> perPlayerMs, std::u
   Estimate e;
   e.available = true;
   e.value = *median;
-  e.n = n;
-  if (n < kMinPlayersForInterval) return e;
+  e.n = PlayersWithDurations(perPlayerMs);
+  if (e.n < kMinPlayersForInterval) return e;
   std::vector<double> medians = Present(InParallel<std::optional<double>>(
       resamples, static_cast<std::size_t>(all.count()) + static_cast<std::size_t>(n), [&](int b) {
         DurationHistogram h;
@@ -296,9 +350,10 @@ PairedEstimate PairedMedianOf(std::span<const std::vector<std::int32_t>> control
                               int resamples) {
   CheckPaired(control.size(), arm.size());
   const int n = static_cast<int>(control.size());
-  PairedEstimate p = PointsOf(MedianOf(control, seed, resamples), MedianOf(arm, seed, resamples), n);
+  const int behind = PlayersWithDurations(control, arm);
+  PairedEstimate p = PointsOf(MedianOf(control, seed, resamples), MedianOf(arm, seed, resamples), behind);
   if (!p.difference.available) return p;
-  if (n < kMinPlayersForInterval) return p;
+  if (behind < kMinPlayersForInterval) return p;
   std::size_t gaps = 0;
   for (std::size_t i = 0; i < control.size(); ++i) gaps += control[i].size() + arm[i].size();
   using Pair = std::optional<std::pair<double, double>>;  // the medians of control and arm
@@ -421,10 +476,11 @@ PairedEstimate UnpairedMedianOf(std::span<const std::vector<std::int32_t>> a,
                                 int resamples) {
   // Each group is resampled on its own, with its own key.
   const std::uint64_t seedA = KeyedRandom::Mix(seed ^ 0x61ULL), seedB = KeyedRandom::Mix(seed ^ 0x62ULL);
-  const int n = static_cast<int>(a.size() + b.size());
-  PairedEstimate p = PointsOf(MedianOf(a, seedA, resamples), MedianOf(b, seedB, resamples), n);
+  const int behindA = PlayersWithDurations(a), behindB = PlayersWithDurations(b);
+  PairedEstimate p =
+      PointsOf(MedianOf(a, seedA, resamples), MedianOf(b, seedB, resamples), behindA + behindB);
   if (!p.difference.available) return p;
-  if (!BothHaveAnInterval(a.size(), b.size())) return p;
+  if (!BothHaveAnInterval(static_cast<std::size_t>(behindA), static_cast<std::size_t>(behindB))) return p;
   auto median = [](std::span<const std::vector<std::int32_t>> group, std::uint64_t key, int resample) {
     DurationHistogram h;
     const int size = static_cast<int>(group.size());

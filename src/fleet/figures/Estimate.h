@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -25,8 +26,24 @@ inline constexpr double kZ95 = 1.959963984540054;
 
 // The mean of per-player values with the normal interval mean +- 1.96 s / sqrt(n).
 [[nodiscard]] Estimate MeanOf(std::span<const double> values);
-// The ratio of sums sum(num) / sum(den) with the delta method's interval on the per-player pairs.
+// The ratio of sums sum(num) / sum(den) with the delta method's interval on the per-player pairs. The
+// players with a denominator are the ones behind it (n, and the 30 an interval needs).
 [[nodiscard]] Estimate RatioOf(std::span<const double> num, std::span<const double> den);
+// The share of players for whom something holds (each value 1 or 0), with Wilson's score interval,
+// which stays inside [0, 1] and keeps its width where the share is near 0 or 1.
+[[nodiscard]] Estimate ShareOf(std::span<const double> values);
+// The same share over the players with a denominator (1) only: sum(num) of them hold.
+[[nodiscard]] Estimate ShareOf(std::span<const double> num, std::span<const double> den);
+
+// The interval of `e` cut to [floor, ceiling]: a figure that cannot leave that range (a share, money
+// or a count per player) never prints a bound outside it.
+[[nodiscard]] Estimate ClippedTo(Estimate e, double floor, double ceiling);
+[[nodiscard]] inline Estimate NotNegative(Estimate e) {
+  return ClippedTo(e, 0, HUGE_VAL);
+}
+[[nodiscard]] inline Estimate WithinOne(Estimate e) {
+  return ClippedTo(e, 0, 1);
+}
 
 // What RatioOf needs of per-player pairs (y, x), kept as sums: the same estimate for a fleet of any
 // size without holding its players' values.
@@ -34,6 +51,7 @@ class RatioSums {
  public:
   void Add(double y, double x) {
     ++n_;
+    if (x != 0) ++behind_;
     sy_ += y;
     sx_ += x;
     syy_ += y * y;
@@ -43,7 +61,7 @@ class RatioSums {
   [[nodiscard]] Estimate Ratio(double scale = 1) const;
 
  private:
-  int n_ = 0;
+  int n_ = 0, behind_ = 0;  // every pair, and the pairs with a denominator
   double sy_ = 0, sx_ = 0, syy_ = 0, sxx_ = 0, sxy_ = 0;
 };
 

@@ -18,6 +18,14 @@ struct FleetSettings {
   double installsOverDays = 0;  // 0: every install on day 0
 };
 
+// A document a fleet's worlds were given, by the part of their configuration it sets ("ads",
+// "remote", "profile", "population"): its file and a digest of its bytes; no file: the embedded
+// default (for "remote", none).
+struct ConfigurationDocument {
+  std::string part, file, digest;
+};
+inline constexpr const char* kConfigurationParts[] = {"ads", "remote", "profile", "population"};
+
 inline constexpr int kThresholds = 5;
 // The revenue threshold events, from the lowest bar to the highest, and the share of players each
 // name promises to reach it.
@@ -62,6 +70,7 @@ struct ExperienceFigures {
 
 struct FleetFigures {
   FleetSettings settings;
+  std::vector<ConfigurationDocument> configuration;  // every part, in kConfigurationParts' order
   int installs = 0;
   double revenue = 0;
   std::vector<CalendarDayFigures> calendar;

@@ -92,6 +92,7 @@ Json ComparisonJson(const ArmComparison& c) {
   for (const ArmMetric& m : c.metrics)
     metrics[m.key] = {{"label", m.label},
                       {"unit", UnitName(m.unit)},
+                      {"denominator", m.denominator},
                       {"control", EstimateJson(m.figure.control)},
                       {"arm", EstimateJson(m.figure.arm)},
                       {"difference", EstimateJson(m.figure.difference)},
@@ -117,6 +118,10 @@ std::string ComparisonTable(const ArmComparison& c, const std::string& heading) 
                        Difference(f.difference, m.unit) + (f.difference.excludesZero() ? " *" : ""),
                        SignedText(f.relative, 100, 0, "%"));
   }
+  for (const ArmMetric& m : c.metrics)
+    if (m.denominator == kSumOfCalendarDau)
+      return out + fmt::format("  ARPDAU and ads per DAU: the whole run's revenue and impressions over {}\n",
+                               kSumOfCalendarDau);
   return out;
 }
 
@@ -124,14 +129,15 @@ std::string ComparisonsCsv(const std::vector<ArmComparison>& comparisons, const 
                            const char* controlColumn) {
   std::string table = fmt::format(
       "{},{},figure,unit,control_value,control_low,control_high,arm_value,arm_low,arm_high,difference,"
-      "difference_low,difference_high,relative,relative_low,relative_high,excludes_zero,n\n",
+      "difference_low,difference_high,relative,relative_low,relative_high,excludes_zero,n,denominator\n",
       armColumn, controlColumn);
   for (const ArmComparison& c : comparisons)
     for (const ArmMetric& m : c.metrics)
-      table += fmt::format("{},{},{},{},{},{},{},{},{},{}\n", CsvField(c.arm), CsvField(c.control), m.key,
+      table += fmt::format("{},{},{},{},{},{},{},{},{},{},{}\n", CsvField(c.arm), CsvField(c.control), m.key,
                            UnitName(m.unit), EstimateCsv(m.figure.control), EstimateCsv(m.figure.arm),
                            EstimateCsv(m.figure.difference), EstimateCsv(m.figure.relative),
-                           m.figure.difference.excludesZero() ? 1 : 0, m.figure.difference.n);
+                           m.figure.difference.excludesZero() ? 1 : 0, m.figure.difference.n,
+                           CsvField(m.denominator));
   return table;
 }
 
@@ -144,6 +150,7 @@ Json ArmsJson(const ArmsFigures& f) {
     Json arm;
     arm["name"] = f.setups[a].name;
     arm["setup"] = SetupJson(f.setups[a]);
+    arm["configuration"] = ConfigurationJson(f.fleets[a].configuration);
     if (a > 0) {
       arm["against_control"] = ComparisonJson(f.comparisons[a - 1]);
       arm["verdict"] = f.comparisons[a - 1].verdict;
@@ -160,8 +167,10 @@ std::string ArmsText(const ArmsFigures& f) {
                                 Counted(static_cast<std::uint64_t>(f.settings.days), "day"), f.settings.seed);
   for (std::size_t a = 0; a < f.setups.size(); ++a)
     out += fmt::format("  {}{}: {}; revenue ${:.2f}, rewards lost {}\n", f.setups[a].name,
-                       a == 0 ? " (control)" : "", SetupText(f.setups[a]), f.fleets[a].revenue,
-                       f.fleets[a].experience.rewardsLost);
+                       a == 0 ? " (control)" : "",
+                       f.fleets[a].configuration.empty() ? SetupText(f.setups[a])
+                                                         : ConfigurationText(f.fleets[a].configuration),
+                       f.fleets[a].revenue, f.fleets[a].experience.rewardsLost);
   for (const ArmComparison& c : f.comparisons)
     out += "\n" + ComparisonTable(c, fmt::format("{} against {}, {} players (95% intervals of the paired "
                                                  "per-player differences; * excludes 0)",

@@ -2,6 +2,8 @@
 
 #include <fmt/core.h>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <stdexcept>
 #include <system_error>
@@ -103,12 +105,46 @@ std::string EstimateCsv(const Estimate& e) {
   return Csv(e);
 }
 
+std::string ConfigurationText(const std::vector<ConfigurationDocument>& configuration) {
+  std::string s;
+  for (const ConfigurationDocument& d : configuration) {
+    const std::string file = !d.file.empty()      ? fmt::format("{} ({})", d.file, d.digest)
+                             : d.part == "remote" ? "none"
+                                                  : "embedded";
+    s += fmt::format("{}{}={}", s.empty() ? "" : ", ", d.part, file);
+  }
+  return s;
+}
+
+Json ConfigurationJson(const std::vector<ConfigurationDocument>& configuration) {
+  Json j = Json::object();
+  for (const ConfigurationDocument& d : configuration)
+    j[d.part] = d.file.empty() ? Json{{"file", nullptr}, {"digest", nullptr}}
+                               : Json{{"file", d.file}, {"digest", d.digest}};
+  return j;
+}
+
+std::string CohortReachNote(const FleetSettings& s) {
+  // Day n of a player ends n + 1 days after the install, which falls within the first day (or the
+  // --installs-over span): --days N completes day N - 2 for the earliest installs.
+  const int reached = s.days - 2;
+  if (reached >= 30) return "";
+  const int span = static_cast<int>(std::ceil(std::max(1.0, s.installsOverDays)));
+  const std::string reach = reached < 0 ? "no cohort day" : fmt::format("cohort day {} at most", reached);
+  std::string note = fmt::format("--days {} reaches {}, so {} n/a: D7 needs --days 9, D30 --days 32", s.days,
+                                 reach, reached < 7 ? "D7 and D30 are" : "D30 is");
+  if (span > 1)
+    note += fmt::format(" (every install's, spread over {} days: {} and {})", span, 8 + span, 31 + span);
+  return note;
+}
+
 Json FiguresJson(const FleetFigures& f) {
   Json j;
   j["settings"] = {{"players", f.settings.players},
                    {"days", f.settings.days},
                    {"seed", f.settings.seed},
-                   {"installs_over_days", f.settings.installsOverDays}};
+                   {"installs_over_days", f.settings.installsOverDays},
+                   {"configuration", ConfigurationJson(f.configuration)}};
   j["installs"] = f.installs;
   j["revenue"] = f.revenue;
   j["calendar_days"] = Json::array();
@@ -128,8 +164,9 @@ Json FiguresJson(const FleetFigures& f) {
 
 std::string FiguresText(const FleetFigures& f) {
   std::string out =
-      fmt::format("{} over {}, seed {}: revenue ${:.2f}\n\n", Counted(f.installs, "install"),
+      fmt::format("{} over {}, seed {}: revenue ${:.2f}\n", Counted(f.installs, "install"),
                   Counted(static_cast<std::uint64_t>(f.settings.days), "day"), f.settings.seed, f.revenue);
+  out += fmt::format("configuration: {}\n\n", ConfigurationText(f.configuration));
   out += "By cohort day n (players whose day n ended in the run), with 95% intervals\n";
   out += fmt::format("  {:<5} {:>6}  {:<26} {:<30}\n", "day", "n", "retention", "revenue per install ($)");
   for (int n : {0, 1, 3, 7, 14, 30}) {
@@ -137,6 +174,7 @@ std::string FiguresText(const FleetFigures& f) {
     out += fmt::format("  D{:<4} {:>6}  {:<26} {:<30}\n", n, c.qualifying, Text(c.retention, "{:.1f}%", 100),
                        Text(c.revenuePerInstall, "{:.4f}"));
   }
+  if (const std::string note = CohortReachNote(f.settings); !note.empty()) out += "  " + note + "\n";
   out += "\nBy calendar day (UTC)\n";
   out += fmt::format("  {:<10} {:>7} {:>6} {:>8} {:>10}  {}\n", "date", "installs", "DAU", "sessions",
                      "revenue", "ARPDAU ($)");

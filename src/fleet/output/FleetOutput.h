@@ -19,6 +19,16 @@ namespace fleet {
 [[nodiscard]] nlohmann::ordered_json EstimateJson(const Estimate& e);
 [[nodiscard]] std::string EstimateCsv(const Estimate& e);
 
+// The configuration a fleet played: "ads=embedded, remote=none, profile=p.json (fnv1a64:...), ...", and
+// in JSON each part's {file, digest} (null file: the embedded default, or no remote configuration).
+[[nodiscard]] std::string ConfigurationText(const std::vector<ConfigurationDocument>& configuration);
+[[nodiscard]] nlohmann::ordered_json ConfigurationJson(
+    const std::vector<ConfigurationDocument>& configuration);
+
+// When the run is too short for a headline cohort day (D7, D30): which days it reaches and what it
+// would take; empty otherwise.
+[[nodiscard]] std::string CohortReachNote(const FleetSettings& settings);
+
 // The figures for a terminal: one screen of the headline tables.
 [[nodiscard]] std::string FiguresText(const FleetFigures& figures);
 

@@ -68,6 +68,8 @@ std::string VariantsText(const VariantsFigures& f, const std::string& file) {
                                 Counted(f.settings.players, "player"),
                                 Counted(static_cast<std::uint64_t>(f.settings.days), "day"), f.settings.seed,
                                 f.variants.size(), f.variants.size() == 1 ? "" : "s", TemplateText(f, file));
+  if (!f.fleets.empty() && !f.fleets.front().configuration.empty())
+    out += fmt::format("configuration: {}\n", ConfigurationText(f.fleets.front().configuration));
   for (std::size_t v = 0; v < f.variants.size(); ++v) {
     const VariantsFigures::Side& side = f.variants[v];
     out += fmt::format(
