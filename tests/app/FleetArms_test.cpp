@@ -44,7 +44,7 @@ TEST_F(FleetArms, BadArmsGiveOneLineAndExitTwo) {
 // A fleet, like a single play, warns of an ad configuration the SDK refuses: once for each option
 // that names one, the fleet's own for the arms that share it.
 TEST_F(FleetArms, AnAdConfigurationTheSdkRefusesIsWarnedOfOnceForEachArm) {
-  const std::string broken = "'" + Write("broken.json", "{\"Default\": [").string() + "'";
+  const std::string broken = testing_support::Quoted(Write("broken.json", "{\"Default\": ["));
   const std::string base = "fleet --players 2 --days 1 --quiet --ads-config " + broken;
   const struct {
     std::string args;

@@ -36,6 +36,15 @@ inline HowlRun RunHowl(const std::string& args, const std::filesystem::path& err
   return r;
 }
 
+// A path in single quotes for the shell. Built by appending: GCC 12 at -O3 warns of a false overflow
+// in `"'" + path.string() + "'"`.
+inline std::string Quoted(const std::filesystem::path& p) {
+  std::string out = "'";
+  out += p.string();
+  out += "'";
+  return out;
+}
+
 // A scratch folder per test, and the command run against it; skipped outside ctest.
 class HowlProcessTest : public ::testing::Test {
  protected:

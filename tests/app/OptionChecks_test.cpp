@@ -22,7 +22,7 @@ class OptionChecks : public testing_support::HowlProcessTest {
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << args << "\n" << r.err;
     EXPECT_THAT(r.err, HasSubstr(message)) << args;
   }
-  std::string Path(const std::string& name) { return "'" + (dir_ / name).string() + "'"; }
+  std::string Path(const std::string& name) { return testing_support::Quoted(dir_ / name); }
   std::string Play() { return "play --fresh --chapters 1 --open-world 0 --data-dir " + Path("store") + " "; }
   static std::string Fleet() { return "fleet --players 2 --days 1 --quiet "; }
 };
