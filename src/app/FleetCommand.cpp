@@ -19,6 +19,7 @@
 #include "fleet/compare/Arms.h"
 #include "fleet/compare/ArmsComparison.h"
 #include "fleet/compare/Variants.h"
+#include "fleet/distribute/ExpectedWork.h"
 #include "fleet/distribute/PartMerge.h"
 #include "fleet/distribute/Ranks.h"
 #include "fleet/distribute/Workers.h"
@@ -328,31 +329,35 @@ fleet::RunRecord RecordOf(const FleetOptions& o, const fleet::FleetSettings& set
   return run;
 }
 
-// The players [first, first + count) of every arm, on `workers` threads.
+// The players of `work`'s block in every arm, on `workers` threads, the longest expected lives first.
 std::vector<fleet::ArmRows> PlayBlock(const FleetOptions& o, const fleet::FleetSettings& settings,
                                       const fleet::Population& population, const fleet::WorldInputs& inputs,
-                                      const fleet::Arms* compared, const fleet::PlayerBlock& block,
+                                      const fleet::Arms* compared, const fleet::ExpectedWork& work,
                                       int workers, ProgressLine& progress) {
+  const fleet::PlayerBlock& block = work.block();
   if (compared) {
-    std::vector<fleet::Aggregate> rows =
-        compared->Run(workers, block.first, block.count, [&](std::uint64_t done) { progress.Update(done); });
+    std::vector<fleet::Aggregate> rows = compared->Run(
+        workers, block.first, block.count, [&](std::uint64_t done) { progress.Update(done); },
+        work.LongestFirst());
     std::vector<fleet::ArmRows> arms;
     for (std::size_t a = 0; a < rows.size(); ++a)
       arms.push_back({compared->arms()[a].setup.name, std::move(rows[a])});
     return arms;
   }
   std::vector<fleet::ArmRows> arms(1);
-  arms[0].rows = fleet::Workers(workers).Run(
-      block.first, block.count,
-      [&](std::uint64_t player) {
-        fleet::GameSession sessions(inputs);
-        fleet::PlayerRow row = fleet::Life(population, settings, player).Live(sessions);
-        ExportPlayerEvents(o, population, row, sessions);
-        if (!o.keepStores.empty())
-          sessions.WriteStore(std::filesystem::path(o.keepStores) / fmt::format("player-{}", player));
-        return row;
-      },
-      [&](std::uint64_t done) { progress.Update(done); });
+  arms[0].rows =
+      fleet::Workers(workers, work.LongestFirst())
+          .Run(
+              block.first, block.count,
+              [&](std::uint64_t player) {
+                fleet::GameSession sessions(inputs);
+                fleet::PlayerRow row = fleet::Life(population, settings, player).Live(sessions);
+                ExportPlayerEvents(o, population, row, sessions);
+                if (!o.keepStores.empty())
+                  sessions.WriteStore(std::filesystem::path(o.keepStores) / fmt::format("player-{}", player));
+                return row;
+              },
+              [&](std::uint64_t done) { progress.Update(done); });
   return arms;
 }
 
@@ -404,12 +409,22 @@ int FinishFleet(const FleetOptions& o, const fleet::Shard& shard, fleet::Part ow
   }
   fleet::MergedParts merged = fleet::MergeShards(std::move(parts), firstShard, firstShard + ranks - 1);
   if (o.out.empty()) return ShowResults(run, merged.arms, docs, {o.json, o.csv, o.report, o.commandLine});
-  const fleet::Part part{run, merged.commit, shard, fleet::BlockOf(run.settings.players, shard),
-                         std::move(merged.arms)};
+  const fleet::Part part{run, merged.commit, shard, merged.block, std::move(merged.arms)};
   fleet::WriteWhole(o.out, fleet::PartText(part));
   fmt::print("{}: shard {} of {}, {} of {}\n", o.out, shard.index, shard.count, PlayersText(part.block),
              run.settings.players);
   return 0;
+}
+
+// Each player's expected work in this run: over every arm when arms are compared.
+fleet::ExpectedWork FleetWork(const fleet::FleetSettings& settings, const fleet::Population& population,
+                              const fleet::Arms* compared) {
+  const auto estimate = [&](std::uint64_t player) {
+    return compared ? compared->ExpectedWorkMs(player)
+                    : static_cast<double>(fleet::Life(population, settings, player).ExpectedWorkMs());
+  };
+  constexpr std::size_t kCostPerDay = 64;  // a few keyed draws per day of a life, against InParallel's units
+  return {{0, settings.players}, estimate, static_cast<std::size_t>(settings.days) * kCostPerDay};
 }
 
 // Plays this process's share of the fleet: the shard asked for (the whole fleet by default), split
@@ -421,10 +436,14 @@ int PlayFleet(const FleetOptions& o, const fleet::FleetSettings& settings,
   const fleet::Shard shard = o.shard.empty() ? fleet::Shard{} : fleet::ParseShard(o.shard);
   const fleet::RunRecord run = RecordOf(o, settings);
   const std::unique_ptr<fleet::Ranks> ranks = fleet::Ranks::Start();
-  // Rank r plays sub-shard r + 1 of shard I's R: shard (I - 1) R + r + 1 of N R, the same players.
+  // Shard I is the I-th of N blocks of about equal expected work; rank r plays the (r + 1)-th of R such
+  // blocks of it, recorded as shard (I - 1) R + r + 1 of N R.
   const int size = ranks->size();
   const fleet::Shard mine{(shard.index - 1) * size + ranks->rank() + 1, shard.count * size};
-  const fleet::PlayerBlock block = fleet::BlockOf(settings.players, mine);
+  const fleet::ExpectedWork fleetWork = FleetWork(settings, population, compared);
+  const fleet::PlayerBlock shardBlock = fleetWork.Part(shard);
+  const fleet::ExpectedWork shardWork = fleetWork.Within(shardBlock);
+  const fleet::PlayerBlock block = shardWork.Part({ranks->rank() + 1, size});
   const int workers = o.workers > 0 ? o.workers : ranks->DefaultWorkers();
   const bool lead = ranks->rank() == 0;
   if (lead && !o.quiet) {
@@ -432,7 +451,7 @@ int PlayFleet(const FleetOptions& o, const fleet::FleetSettings& settings,
         o.shard.empty() ? fmt::format("{} players{}", o.players,
                                       compared ? fmt::format(" in {} arms", compared->arms().size()) : "")
                         : fmt::format("shard {} of {} ({} of {})", shard.index, shard.count,
-                                      PlayersText(fleet::BlockOf(settings.players, shard)), o.players);
+                                      PlayersText(shardBlock), o.players);
     const std::string where =
         size > 1 ? fmt::format("{} ranks of {} workers", size, workers) : fmt::format("{} workers", workers);
     fmt::print(stderr, "howl fleet: {} over {} days on {}, seed {}\n", what, o.days, where, o.seed);
@@ -448,7 +467,8 @@ int PlayFleet(const FleetOptions& o, const fleet::FleetSettings& settings,
       throw std::invalid_argument(fmt::format("{} shards of {} ranks each are more blocks than {}",
                                               shard.count, size, fleet::kMaxShards));
     ProgressLine progress(block.count, o.quiet || !lead);
-    part.arms = PlayBlock(o, settings, population, inputs, compared, block, workers, progress);
+    part.arms =
+        PlayBlock(o, settings, population, inputs, compared, shardWork.Within(block), workers, progress);
     if (!lead) outcome.text = fleet::PartText(part);
   } catch (const std::exception& e) {
     outcome = {2, e.what()};

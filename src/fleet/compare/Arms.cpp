@@ -107,20 +107,28 @@ std::vector<Aggregate> Arms::Run(int workers, const Workers::Progress& progress)
   return Run(workers, 0, settings_.players, progress);
 }
 
+double Arms::ExpectedWorkMs(std::uint64_t player) const {
+  double ms = 0;
+  for (const Arm& arm : arms_)
+    ms += static_cast<double>(Life(arm.population, settings_, player).ExpectedWorkMs());
+  return ms;
+}
+
 std::vector<Aggregate> Arms::Run(int workers, std::uint64_t first, std::uint64_t count,
-                                 const Workers::Progress& progress) const {
+                                 const Workers::Progress& progress, std::vector<std::uint64_t> order) const {
   // Workers gathers one row per player; the other arms' rows wait in the player's own slot, written
   // by the one task that plays the player and read once every task has joined.
   std::vector<std::vector<PlayerRow>> others(count);
-  Aggregate control = Workers(workers).Run(
-      first, count,
-      [&](std::uint64_t player) {
-        std::vector<PlayerRow> rows = PlayPlayer(player);
-        others[player - first].assign(std::make_move_iterator(rows.begin() + 1),
-                                      std::make_move_iterator(rows.end()));
-        return std::move(rows.front());
-      },
-      progress);
+  Aggregate control = Workers(workers, std::move(order))
+                          .Run(
+                              first, count,
+                              [&](std::uint64_t player) {
+                                std::vector<PlayerRow> rows = PlayPlayer(player);
+                                others[player - first].assign(std::make_move_iterator(rows.begin() + 1),
+                                                              std::make_move_iterator(rows.end()));
+                                return std::move(rows.front());
+                              },
+                              progress);
   std::vector<Aggregate> all(arms_.size());
   all[0] = std::move(control);
   for (std::vector<PlayerRow>& rows : others)
