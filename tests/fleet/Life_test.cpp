@@ -72,7 +72,7 @@ std::int64_t PlayedMs(const fleet::PlayerRow& row) {
 
 // The expected work is the life's sessions without playing them: exact when no ad keeps a player away,
 // an upper bound when ads do.
-TEST(Life, TheExpectedWorkIsTheSessionsOfTheLifeWhenNoAdKeepsThePlayerAway) {
+TEST(LifeWork, TheExpectedWorkIsTheSessionsOfTheLifeWhenNoAdKeepsThePlayerAway) {
   fleet::Population p;
   const fleet::FleetSettings s{40, 10, 3, 2};
   bool someShorter = false;
