@@ -51,7 +51,9 @@ class RatioSums {
 class DurationHistogram {
  public:
   static constexpr int kBins = 3601;
+  [[nodiscard]] static int BinOf(std::int64_t ms);
   void Add(std::int64_t ms);
+  void AddToBin(int bin, std::int64_t count);
   void Add(const DurationHistogram& other);
   [[nodiscard]] std::int64_t count() const { return count_; }
   // The q-quantile in seconds (the middle of its bin), or nothing when empty.
