@@ -40,6 +40,8 @@ class RatioSums {
     sxx_ += x * x;
     sxy_ += x * y;
   }
+  // `count` players with nothing in either sum: Add(0, 0) `count` times.
+  void AddZeros(int count) { n_ += count; }
   [[nodiscard]] Estimate Ratio(double scale = 1) const;
 
  private:
