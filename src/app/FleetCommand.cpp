@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -210,7 +211,40 @@ fleet::Arm ReadArm(const FleetOptions& o, const fleet::ArmSetup& setup, int& exi
 // Where the results of a whole fleet go besides the terminal.
 struct FleetOutputs {
   std::string json, csv, report, commandLine;
+  // The work line on the standard error (none when quiet): "howl fleet" with the CPU-seconds of this
+  // process and of the other ranks that played, or "howl fleet merge" with the merge's own.
+  std::string command = "howl fleet";
+  double otherRanksCpuSeconds = 0;
+  bool quiet = true;
 };
+
+// The CPU time this process has taken, every thread.
+double ProcessCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+// What the run played (every arm's players) and what it cost, on the standard error: CPU time differs
+// from run to run, so it stays out of the results, which are the same bytes however the run was split.
+void ShowWork(const FleetOutputs& out, const std::vector<fleet::FleetFigures>& fleets) {
+  if (out.quiet) return;
+  const double cpu = ProcessCpuSeconds() + out.otherRanksCpuSeconds;
+  std::int64_t days = 0, sessions = 0;
+  for (const fleet::FleetFigures& f : fleets) {
+    days += f.activePlayerDays;
+    sessions += f.sessions;
+  }
+  if (out.command != "howl fleet") {
+    fmt::print(stderr, "{}: {} active player-days, {} sessions; merged in {:.1f} CPU-seconds\n", out.command,
+               days, sessions, cpu);
+    return;
+  }
+  const std::string perDay =
+      days > 0 ? fmt::format(", {:.4f} CPU-s per active player-day", cpu / static_cast<double>(days)) : "";
+  fmt::print(stderr, "{}: {} active player-days, {} sessions in {:.1f} CPU-seconds{}\n", out.command, days,
+             sessions, cpu, perDay);
+}
 
 // What the results need of the run's documents besides the rows: the population, whose tiers name
 // the players' tiers, and the remote template, whose conditions split the players into variants.
@@ -242,6 +276,7 @@ int ShowVariants(const fleet::Aggregate& all, const fleet::FleetFigures& whole, 
     fleet::WriteVariantsCsv(variants, out.csv);
   }
   fmt::print("{}", compared ? fleet::VariantsText(variants, docs.remote) : fleet::FiguresText(whole));
+  ShowWork(out, {whole});
   if (!out.report.empty())
     report::WriteFleetReport(out.report, compared ? variantsJson : fleet::FiguresJson(whole),
                              out.commandLine);
@@ -277,6 +312,7 @@ int ShowArms(const fleet::RunRecord& run, const std::vector<fleet::ArmRows>& arm
                                     "\n");
   if (!out.csv.empty()) fleet::WriteArmsCsv(figures, out.csv);
   fmt::print("{}", fleet::ArmsText(figures));
+  ShowWork(out, figures.fleets);
   if (!out.report.empty()) report::WriteFleetReport(out.report, fleet::ArmsJson(figures), out.commandLine);
   for (const fleet::FleetFigures& arm : figures.fleets)
     if (arm.experience.rewardsLost != 0) return 1;
@@ -298,6 +334,7 @@ int ShowResults(const fleet::RunRecord& run, const std::vector<fleet::ArmRows>& 
                                     "\n");
   if (!out.csv.empty()) fleet::WriteFiguresCsv(figures, out.csv);
   fmt::print("{}", fleet::FiguresText(figures));
+  ShowWork(out, {figures});
   if (!out.report.empty()) report::WriteFleetReport(out.report, fleet::FiguresJson(figures), out.commandLine);
   return figures.experience.rewardsLost == 0 ? 0 : 1;
 }
@@ -408,7 +445,14 @@ int FinishFleet(const FleetOptions& o, const fleet::Shard& shard, fleet::Part ow
     parts.push_back({fmt::format("rank {}", r), std::move(*reading.part)});
   }
   fleet::MergedParts merged = fleet::MergeShards(std::move(parts), firstShard, firstShard + ranks - 1);
-  if (o.out.empty()) return ShowResults(run, merged.arms, docs, {o.json, o.csv, o.report, o.commandLine});
+  if (o.out.empty()) {
+    // The other ranks' CPU time as they sent their rows.
+    double others = 0;
+    for (std::size_t r = 1; r < outcomes.size(); ++r)
+      others += static_cast<double>(outcomes[r].cpuMicros) / 1e6;
+    return ShowResults(run, merged.arms, docs,
+                       {o.json, o.csv, o.report, o.commandLine, "howl fleet", others, o.quiet});
+  }
   const fleet::Part part{run, merged.commit, shard, merged.block, std::move(merged.arms)};
   fleet::WriteWhole(o.out, fleet::PartText(part));
   fmt::print("{}: shard {} of {}, {} of {}\n", o.out, shard.index, shard.count, PlayersText(part.block),
@@ -473,6 +517,7 @@ int PlayFleet(const FleetOptions& o, const fleet::FleetSettings& settings,
   } catch (const std::exception& e) {
     outcome = {2, e.what()};
   }
+  outcome.cpuMicros = static_cast<std::int64_t>(ProcessCpuSeconds() * 1e6);
   const std::vector<fleet::Ranks::Outcome> outcomes = ranks->Gather(outcome);
   int exitCode = 0;
   if (lead) {
@@ -556,7 +601,7 @@ int RunMerge(const MergeOptions& m) {
                  merged.commit, report::BuildCommit());
   }
   return ShowResults(merged.run, merged.arms, DocumentsOf(merged.run),
-                     {m.json, m.csv, m.report, m.commandLine});
+                     {m.json, m.csv, m.report, m.commandLine, "howl fleet merge", 0, m.quiet});
 }
 
 // `howl fleet merge PART...`: its options, and the run.

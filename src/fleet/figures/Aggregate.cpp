@@ -206,7 +206,11 @@ FleetFigures Aggregate::Finalize(const FleetSettings& settings) const {
   for (const PlayerRow& p : rows_) sessions += p.sessions.size();
   f.calendar =
       InParallel<CalendarDayFigures>(settings.days, sessions, [&](int d) { return CalendarDay(rows_, d); });
-  for (const CalendarDayFigures& c : f.calendar) f.revenue += c.revenue;
+  for (const CalendarDayFigures& c : f.calendar) {
+    f.revenue += c.revenue;
+    f.activePlayerDays += c.dau;
+    f.sessions += c.sessions;
+  }
   f.cohort = InParallel<CohortDayFigures>(kCohortDays, sessions,
                                           [&](int n) { return CohortDay(rows_, n, settings); });
   std::vector<double> dayZero;

@@ -111,6 +111,8 @@ Json FiguresJson(const FleetFigures& f) {
                    {"installs_over_days", f.settings.installsOverDays}};
   j["installs"] = f.installs;
   j["revenue"] = f.revenue;
+  j["active_player_days"] = f.activePlayerDays;
+  j["sessions"] = f.sessions;
   j["calendar_days"] = Json::array();
   for (const auto& c : f.calendar) j["calendar_days"].push_back(CalendarJson(c));
   j["cohort_days"] = Json::array();
@@ -127,8 +129,9 @@ Json FiguresJson(const FleetFigures& f) {
 }
 
 std::string FiguresText(const FleetFigures& f) {
-  std::string out = fmt::format("{} installs over {} days, seed {}: revenue ${:.2f}\n\n", f.installs,
-                                f.settings.days, f.settings.seed, f.revenue);
+  std::string out = fmt::format(
+      "{} installs over {} days, seed {}: revenue ${:.2f}; {} active player-days, {} sessions\n\n",
+      f.installs, f.settings.days, f.settings.seed, f.revenue, f.activePlayerDays, f.sessions);
   out += "By cohort day n (players whose day n ended in the run), with 95% intervals\n";
   out += fmt::format("  {:<5} {:>6}  {:<26} {:<30}\n", "day", "n", "retention", "revenue per install ($)");
   for (int n : {0, 1, 3, 7, 14, 30}) {
