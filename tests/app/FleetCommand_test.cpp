@@ -32,8 +32,8 @@ TEST_F(FleetCommand, ABrokenPopulationGivesItsFindingsAndExitOne) {
 // A small fleet writes its JSON whole and prints n/a for cohort days past the run's end.
 TEST_F(FleetCommand, ASmallFleetOnTwoWorkerThreadsWritesItsFiguresAndSaysWhatIsNotAvailable) {
   const auto json = dir_ / "fleet.json";
-  auto r = Howl("fleet --players 3 --days 2 --quiet --workers 2 --json '" + json.string() + "' --csv '" +
-                (dir_ / "csv").string() + "'");
+  auto r = Howl("fleet --players 3 --days 2 --quiet --workers 2" + SmallFleet() + " --json '" +
+                json.string() + "' --csv '" + (dir_ / "csv").string() + "'");
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_THAT(r.out, HasSubstr("D7"));
   EXPECT_THAT(r.out, HasSubstr("n/a"));

@@ -10,7 +10,8 @@ namespace {
 // The default population on the real game: players take their time and fail now and then, so the
 // story is not over on the day of the install.
 TEST(ChapterFunnel, FewerPlayersReachTheLaterChaptersByDaySevenOnWorkerThreads) {
-  const fleet::Population population;
+  fleet::Population population;
+  population.sessionMinutes = testing_support::Sized(population.sessionMinutes, 2.0);
   fleet::WorldInputs inputs;
   inputs.population = &population;
   inputs.profile = fleet::DefaultEconomics();

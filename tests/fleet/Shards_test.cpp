@@ -13,6 +13,7 @@
 #include "fleet/life/GameSession.h"
 #include "fleet/life/Life.h"
 #include "fleet/output/FleetOutput.h"
+#include "support/TestSizes.h"
 
 namespace {
 
@@ -252,6 +253,7 @@ TEST(PartMerge, RefusesPartsThatDoNotFitTogether) {
 TEST(Shards, MergedShardsOfARealFleetOnWorkerThreadsGiveTheBytesOfOneRun) {
   fleet::Population population;
   population.d1 = 0.9;
+  population.sessionMinutes = testing_support::Sized(population.sessionMinutes, 1.0);
   fleet::WorldInputs inputs;
   inputs.population = &population;
   inputs.profile = fleet::DefaultEconomics();
