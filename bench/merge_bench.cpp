@@ -1,6 +1,7 @@
 // `howl fleet merge` at scale: part files of made-up players shaped like a 30-day fleet's (about six
 // sessions each, a handful of ad cells and gaps per session), read on every core, checked and put
-// together, then the figures computed. Args: parts, players per part. The files go to BENCH_DIR (by
+// together, then the figures computed. Args: parts, players per part (a tenth of a million players,
+// then a million). The files go to BENCH_DIR (by
 // default /dev/shm when it exists, so the disk is spared) and are removed afterwards.
 // BENCH_BRIEF=1 makes the fleet small.
 #include <benchmark/benchmark.h>
@@ -121,10 +122,17 @@ void Merge(benchmark::State& state) {
   state.counters["part_MB"] = bytes / parts / 1e6;
   state.counters["read_merge_s"] = readMerge / n;
   state.counters["figures_s"] = finalize / n;
+  state.counters["us_per_player"] = (readMerge + finalize) / n / (static_cast<double>(players) * parts) * 1e6;
   state.counters["cores"] = fleet::Workers::Cores();
 }
 
 }  // namespace
 
-BENCHMARK(Merge)->Args({100, 10000})->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+// A tenth of the fleet, then the whole: the time per player should not grow.
+BENCHMARK(Merge)
+    ->Args({10, 10000})
+    ->Args({100, 10000})
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime()
+    ->Iterations(1);
 BENCHMARK_MAIN();

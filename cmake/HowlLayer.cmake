@@ -13,26 +13,37 @@ function(howl_layer name)
   endif()
 endfunction()
 
-# howl_tests(NAME DEPS...): the GoogleTest binary of tests/NAME, each test registered with CTest.
+# howl_tests(NAME DEPS... [THREADS FILTER]): the GoogleTest binary of tests/NAME, each test registered
+# with CTest. FILTER (a GoogleTest filter, "Suite.*:Other.Test") names the tests that start a thread or a
+# worker: they carry the CTest label `threads`, which the thread sanitizer's preset runs.
 function(howl_tests name)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "THREADS" "")
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.cpp")
   if(NOT sources)
     return()
   endif()
   add_executable(${name}_tests ${sources})
   target_include_directories(${name}_tests PRIVATE "${PROJECT_SOURCE_DIR}/tests")
-  target_link_libraries(${name}_tests PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name}_tests PRIVATE ${arg_UNPARSED_ARGUMENTS} GTest::gtest GTest::gmock GTest::gtest_main)
   # GoogleTest and GoogleMock are half the compile time of a test file: parse them once per suite.
   target_precompile_headers(${name}_tests PRIVATE <gtest/gtest.h> <gmock/gmock.h> <functional> <memory> <string>
     <vector>)
   # CTest names are the GoogleTest names (the cases of parameterised suites are named by their
   # instantiation, tests/support/CaseNames.h), without the printed parameter appended.
+  set(properties)
+  set(environment)
   if(name STREQUAL "app")
     # The command-line tests run the built `howl`; no other suite needs it built first.
     add_dependencies(${name}_tests howl)
-    gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
-      PROPERTIES ENVIRONMENT "HOWL_BIN=$<TARGET_FILE:howl>")
+    set(environment ENVIRONMENT "HOWL_BIN=$<TARGET_FILE:howl>")
+    set(properties PROPERTIES ${environment})
+  endif()
+  if(arg_THREADS)
+    gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES TEST_FILTER "${arg_THREADS}"
+      PROPERTIES LABELS threads ${environment})
+    gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES TEST_FILTER "-${arg_THREADS}"
+      ${properties})
   else()
-    gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES)
+    gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES ${properties})
   endif()
 endfunction()

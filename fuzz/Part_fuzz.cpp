@@ -1,6 +1,6 @@
 // libFuzzer target of the part file reader: any text must yield a part whose rows are those of its
-// block and whose text reads back to itself, or one line saying why not; never a crash or undefined
-// behaviour.
+// block (inside the fleet) and whose text reads back to itself, or one line saying why not; never a crash or
+// undefined behaviour.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -16,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   const fleet::Part& part = *reading.part;
-  if (part.block != fleet::BlockOf(part.run.settings.players, part.shard)) __builtin_trap();
+  const std::uint64_t players = part.run.settings.players;
+  if (part.block.first > players || part.block.count > players - part.block.first) __builtin_trap();
   if (part.arms.size() != part.run.ArmNames().size()) __builtin_trap();
   for (const fleet::ArmRows& arm : part.arms)
     if (arm.rows.rows().size() != part.block.count) __builtin_trap();

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -28,6 +29,7 @@
 #include "fleet/compare/Arms.h"
 #include "fleet/compare/ArmsComparison.h"
 #include "fleet/compare/Variants.h"
+#include "fleet/distribute/ExpectedWork.h"
 #include "fleet/distribute/PartMerge.h"
 #include "fleet/distribute/Ranks.h"
 #include "fleet/distribute/RunConfiguration.h"
@@ -233,7 +235,40 @@ fleet::Arm ReadArm(const FleetOptions& o, const fleet::ArmSetup& setup, int& exi
 // Where the results of a whole fleet go besides the terminal.
 struct FleetOutputs {
   std::string json, csv, report, commandLine;
+  // The work line on the standard error (none when quiet): "howl fleet" with the CPU-seconds of this
+  // process and of the other ranks that played, or "howl fleet merge" with the merge's own.
+  std::string command = "howl fleet";
+  double otherRanksCpuSeconds = 0;
+  bool quiet = true;
 };
+
+// The CPU time this process has taken, every thread.
+double ProcessCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+// What the run played (every arm's players) and what it cost, on the standard error: CPU time differs
+// from run to run, so it stays out of the results, which are the same bytes however the run was split.
+void ShowWork(const FleetOutputs& out, const std::vector<fleet::FleetFigures>& fleets) {
+  if (out.quiet) return;
+  const double cpu = ProcessCpuSeconds() + out.otherRanksCpuSeconds;
+  std::int64_t days = 0, sessions = 0;
+  for (const fleet::FleetFigures& f : fleets) {
+    days += f.activePlayerDays;
+    sessions += f.sessions;
+  }
+  if (out.command != "howl fleet") {
+    fmt::print(stderr, "{}: {} active player-days, {} sessions; merged in {:.1f} CPU-seconds\n", out.command,
+               days, sessions, cpu);
+    return;
+  }
+  const std::string perDay =
+      days > 0 ? fmt::format(", {:.4f} CPU-s per active player-day", cpu / static_cast<double>(days)) : "";
+  fmt::print(stderr, "{}: {} active player-days, {} sessions in {:.1f} CPU-seconds{}\n", out.command, days,
+             sessions, cpu, perDay);
+}
 
 // What the results need of the run's documents besides the rows: the population, whose tiers name
 // the players' tiers, and the remote template, whose conditions split the players into variants.
@@ -266,6 +301,7 @@ int ShowVariants(const fleet::Aggregate& all, const fleet::FleetFigures& whole, 
     fleet::WriteVariantsCsv(variants, out.csv);
   }
   fmt::print("{}", compared ? fleet::VariantsText(variants, docs.remote) : fleet::FiguresText(whole));
+  ShowWork(out, {whole});
   if (!out.report.empty())
     report::WriteFleetReport(out.report, compared ? variantsJson : fleet::FiguresJson(whole),
                              out.commandLine);
@@ -304,6 +340,7 @@ int ShowArms(const fleet::RunRecord& run, const std::vector<fleet::ArmRows>& arm
                                     "\n");
   if (!out.csv.empty()) fleet::WriteArmsCsv(figures, out.csv);
   fmt::print("{}", fleet::ArmsText(figures));
+  ShowWork(out, figures.fleets);
   if (!out.report.empty()) report::WriteFleetReport(out.report, fleet::ArmsJson(figures), out.commandLine);
   for (const fleet::FleetFigures& arm : figures.fleets)
     if (arm.experience.rewardsLost != 0) return 1;
@@ -326,6 +363,7 @@ int ShowResults(const fleet::RunRecord& run, const std::vector<fleet::ArmRows>& 
                                     "\n");
   if (!out.csv.empty()) fleet::WriteFiguresCsv(figures, out.csv);
   fmt::print("{}", fleet::FiguresText(figures));
+  ShowWork(out, {figures});
   if (!out.report.empty()) report::WriteFleetReport(out.report, fleet::FiguresJson(figures), out.commandLine);
   return figures.experience.rewardsLost == 0 ? 0 : 1;
 }
@@ -357,23 +395,24 @@ fleet::RunRecord RecordOf(const FleetOptions& o, const fleet::FleetSettings& set
   return run;
 }
 
-// The players [first, first + count) of every arm, on `workers` threads; after Ctrl-C, the first
-// of them that were played.
+// The players of `work`'s block in every arm, on `workers` threads, the longest expected lives first;
+// after Ctrl-C, those of them that were played.
 std::vector<fleet::ArmRows> PlayBlock(const FleetOptions& o, const fleet::FleetSettings& settings,
                                       const fleet::Population& population, const fleet::WorldInputs& inputs,
-                                      const fleet::Arms* compared, const fleet::PlayerBlock& block,
+                                      const fleet::Arms* compared, const fleet::ExpectedWork& work,
                                       int workers, ProgressLine& progress) {
+  const fleet::PlayerBlock& block = work.block();
   if (compared) {
     std::vector<fleet::Aggregate> rows = compared->Run(
         workers, block.first, block.count, [&](std::uint64_t done) { progress.Update(done); },
-        &Interruption::requested());
+        work.LongestFirst(), &Interruption::requested());
     std::vector<fleet::ArmRows> arms;
     for (std::size_t a = 0; a < rows.size(); ++a)
       arms.push_back({compared->arms()[a].setup.name, std::move(rows[a])});
     return arms;
   }
   std::vector<fleet::ArmRows> arms(1);
-  const fleet::Workers pool(workers, &Interruption::requested());
+  const fleet::Workers pool(workers, work.LongestFirst(), &Interruption::requested());
   arms[0].rows = pool.Run(
       block.first, block.count,
       [&](std::uint64_t player) {
@@ -435,9 +474,15 @@ int FinishFleet(const FleetOptions& o, const fleet::Shard& shard, fleet::Part ow
     parts.push_back({fmt::format("rank {}", r), std::move(*reading.part)});
   }
   fleet::MergedParts merged = fleet::MergeShards(std::move(parts), firstShard, firstShard + ranks - 1);
-  if (o.out.empty()) return ShowResults(run, merged.arms, docs, {o.json, o.csv, o.report, o.commandLine});
-  const fleet::Part part{run, merged.commit, shard, fleet::BlockOf(run.settings.players, shard),
-                         std::move(merged.arms)};
+  if (o.out.empty()) {
+    // The other ranks' CPU time as they sent their rows.
+    double others = 0;
+    for (std::size_t r = 1; r < outcomes.size(); ++r)
+      others += static_cast<double>(outcomes[r].cpuMicros) / 1e6;
+    return ShowResults(run, merged.arms, docs,
+                       {o.json, o.csv, o.report, o.commandLine, "howl fleet", others, o.quiet});
+  }
+  const fleet::Part part{run, merged.commit, shard, merged.block, std::move(merged.arms)};
   fleet::WriteWhole(o.out, fleet::PartText(part));
   fmt::print("{}: shard {} of {}, {} of {}\n", o.out, shard.index, shard.count, PlayersText(part.block),
              run.settings.players);
@@ -467,6 +512,17 @@ int ShowStopped(const std::string& stopped, const fleet::Part& part, const Resul
   return Interruption::kExitCode;
 }
 
+// Each player's expected work in this run: over every arm when arms are compared.
+fleet::ExpectedWork FleetWork(const fleet::FleetSettings& settings, const fleet::Population& population,
+                              const fleet::Arms* compared) {
+  const auto estimate = [&](std::uint64_t player) {
+    return compared ? compared->ExpectedWorkMs(player)
+                    : static_cast<double>(fleet::Life(population, settings, player).ExpectedWorkMs());
+  };
+  constexpr std::size_t kCostPerDay = 64;  // a few keyed draws per day of a life, against InParallel's units
+  return {{0, settings.players}, estimate, static_cast<std::size_t>(settings.days) * kCostPerDay};
+}
+
 // Plays this process's share of the fleet: the shard asked for (the whole fleet by default), split
 // again over the MPI ranks when mpirun started this process. Every rank ends with rank 0's exit code.
 int PlayFleet(const FleetOptions& o, const fleet::FleetSettings& settings,
@@ -476,10 +532,14 @@ int PlayFleet(const FleetOptions& o, const fleet::FleetSettings& settings,
   const fleet::Shard shard = o.shard.empty() ? fleet::Shard{} : fleet::ParseShard(o.shard);
   const fleet::RunRecord run = RecordOf(o, settings);
   const std::unique_ptr<fleet::Ranks> ranks = fleet::Ranks::Start();
-  // Rank r plays sub-shard r + 1 of shard I's R: shard (I - 1) R + r + 1 of N R, the same players.
+  // Shard I is the I-th of N blocks of about equal expected work; rank r plays the (r + 1)-th of R such
+  // blocks of it, recorded as shard (I - 1) R + r + 1 of N R.
   const int size = ranks->size();
   const fleet::Shard mine{(shard.index - 1) * size + ranks->rank() + 1, shard.count * size};
-  const fleet::PlayerBlock block = fleet::BlockOf(settings.players, mine);
+  const fleet::ExpectedWork fleetWork = FleetWork(settings, population, compared);
+  const fleet::PlayerBlock shardBlock = fleetWork.Part(shard);
+  const fleet::ExpectedWork shardWork = fleetWork.Within(shardBlock);
+  const fleet::PlayerBlock block = shardWork.Part({ranks->rank() + 1, size});
   const int workers = o.workers > 0 ? o.workers : ranks->DefaultWorkers();
   const bool lead = ranks->rank() == 0;
   if (lead && !o.quiet) {
@@ -487,7 +547,7 @@ int PlayFleet(const FleetOptions& o, const fleet::FleetSettings& settings,
         o.shard.empty() ? fmt::format("{}{}", fleet::Counted(o.players, "player"),
                                       compared ? fmt::format(" in {} arms", compared->arms().size()) : "")
                         : fmt::format("shard {} of {} ({} of {})", shard.index, shard.count,
-                                      PlayersText(fleet::BlockOf(settings.players, shard)), o.players);
+                                      PlayersText(shardBlock), o.players);
     const std::string where = size > 1
                                   ? fmt::format("{} ranks of {}", size,
                                                 fleet::Counted(static_cast<std::uint64_t>(workers), "worker"))
@@ -512,7 +572,8 @@ int PlayFleet(const FleetOptions& o, const fleet::FleetSettings& settings,
       throw std::invalid_argument(fmt::format("{} shards of {} ranks each are more blocks than {}",
                                               shard.count, size, fleet::kMaxShards));
     ProgressLine progress(block.count, o.quiet || !lead);
-    part.arms = PlayBlock(o, settings, population, inputs, compared, block, workers, progress);
+    part.arms =
+        PlayBlock(o, settings, population, inputs, compared, shardWork.Within(block), workers, progress);
     if (Interruption::requested() && part.arms.front().rows.rows().size() < block.count) {
       progress.Stop();
       outcome = {Interruption::kExitCode, StoppedText(o, part)};
@@ -522,6 +583,7 @@ int PlayFleet(const FleetOptions& o, const fleet::FleetSettings& settings,
   } catch (const std::exception& e) {
     outcome = {2, e.what()};
   }
+  outcome.cpuMicros = static_cast<std::int64_t>(ProcessCpuSeconds() * 1e6);
   const std::vector<fleet::Ranks::Outcome> outcomes = ranks->Gather(outcome);
   int exitCode = 0;
   if (lead) {
@@ -624,7 +686,7 @@ int RunMerge(const MergeOptions& m) {
                  merged.commit, report::BuildCommit());
   }
   return ShowResults(merged.run, merged.arms, DocumentsOf(merged.run),
-                     {m.json, m.csv, m.report, m.commandLine});
+                     {m.json, m.csv, m.report, m.commandLine, "howl fleet merge", 0, m.quiet});
 }
 
 // `howl fleet merge PART...`: its options, and the run.

@@ -65,7 +65,7 @@ TEST_F(FleetArms, AnAdConfigurationTheSdkRefusesIsWarnedOfOnceForEachArm) {
 }
 
 TEST_F(FleetArms, TwoArmsWriteTheirComparisonTheSameForAnyNumberOfWorkers) {
-  const std::string base = "fleet --players 3 --days 1 --quiet --arm shipped same ";
+  const std::string base = "fleet --players 3 --days 1 --quiet" + SmallFleet() + " --arm shipped same ";
   const auto one = Howl(base + "--workers 1 --json '" + (dir_ / "one.json").string() + "' --csv '" +
                         (dir_ / "csv").string() + "'");
   ASSERT_EQ(one.exitCode, 0) << one.err;

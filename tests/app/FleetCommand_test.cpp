@@ -16,6 +16,7 @@
 namespace {
 
 using testing::HasSubstr;
+using testing::Not;
 
 class FleetCommand : public testing_support::HowlProcessTest {
  protected:
@@ -76,15 +77,15 @@ TEST_F(FleetCommand, AFleetAlwaysOfflineEarnsNothing) {
   auto file = Write("population.json", R"({"connection": {"offline_share": 1}})");
   auto r = Howl("fleet --players 3 --days 2 --quiet --workers 1 --population '" + file.string() + "'");
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_THAT(r.out, HasSubstr("3 installs over 2 days, seed 1: revenue $0.00\n"));
+  EXPECT_THAT(r.out, HasSubstr("3 installs over 2 days, seed 1: revenue $0.00;"));
   EXPECT_THAT(r.out, HasSubstr("full-screen ads per session   0.00"));
 }
 
 // A small fleet writes its JSON whole and prints n/a for cohort days past the run's end.
 TEST_F(FleetCommand, ASmallFleetOnTwoWorkerThreadsWritesItsFiguresAndSaysWhatIsNotAvailable) {
   const auto json = dir_ / "fleet.json";
-  auto r = Howl("fleet --players 3 --days 2 --quiet --workers 2 --json '" + json.string() + "' --csv '" +
-                (dir_ / "csv").string() + "'");
+  auto r = Howl("fleet --players 3 --days 2 --quiet --workers 2" + SmallFleet() + " --json '" +
+                json.string() + "' --csv '" + (dir_ / "csv").string() + "'");
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_THAT(r.out, HasSubstr("D7"));
   EXPECT_THAT(r.out, HasSubstr("n/a"));
@@ -141,6 +142,40 @@ TEST_F(FleetCommand, CtrlCStopsTheFleetWithTheFiguresOfThePlayersPlayedAndNoFile
   EXPECT_FALSE(std::filesystem::exists(json));
   for (const auto& entry : std::filesystem::directory_iterator(dir_))
     EXPECT_EQ(entry.path().string().find(".partial"), std::string::npos) << entry.path();
+}
+
+// The work a fleet played: active player-days (the calendar days' DAU summed) and sessions in the
+// first line and the JSON; its CPU time on the standard error only, and not when quiet.
+TEST_F(FleetCommand, AFleetSaysTheWorkItPlayedAndItsCpuTimeApartFromItsResults) {
+  const auto json = dir_ / "fleet.json";
+  const std::string fleet = "fleet --players 4 --days 3 --seed 2 --workers 2" + SmallFleet();
+  const auto r = Howl(fleet + " --json '" + json.string() + "'");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  std::ifstream in(json);
+  std::stringstream text;
+  text << in.rdbuf();
+  const auto doc = nlohmann::json::parse(text.str());
+  int dau = 0, sessions = 0;
+  for (const auto& day : doc["calendar_days"]) {
+    dau += day["dau"].get<int>();
+    sessions += day["sessions"].get<int>();
+  }
+  EXPECT_GT(dau, 4);  // everyone on day 0, and some come back
+  EXPECT_EQ(doc["active_player_days"], dau);
+  EXPECT_EQ(doc["sessions"], sessions);
+  EXPECT_EQ(doc["sessions"], doc["experience"]["sessions"]);
+  const std::string work =
+      std::to_string(dau) + " active player-days, " + std::to_string(sessions) + " sessions";
+  EXPECT_THAT(r.out.substr(0, r.out.find('\n')), HasSubstr("; " + work));
+  EXPECT_THAT(r.out, Not(HasSubstr("CPU")));
+  EXPECT_THAT(r.err,
+              testing::ContainsRegex("howl fleet: " + work +
+                                     " in [0-9]+\\.[0-9] CPU-seconds, [0-9]+\\.[0-9]{4} CPU-s per active "
+                                     "player-day\n$"));
+  EXPECT_THAT(text.str(), Not(HasSubstr("cpu")));
+  const auto quiet = Howl(fleet + " --quiet");
+  EXPECT_EQ(quiet.out, r.out);
+  EXPECT_EQ(quiet.err, "");
 }
 
 }  // namespace

@@ -19,10 +19,13 @@ std::string Slurp(const std::filesystem::path& path) {
   return text.str();
 }
 
-const std::string kFleet = "fleet --players 7 --days 2 --seed 3 --installs-over 1 --quiet --workers 2";
-
 class FleetShards : public testing_support::HowlProcessTest {
  protected:
+  void SetUp() override {
+    HowlProcessTest::SetUp();
+    fleet_ = "fleet --players 7 --days 2 --seed 3 --installs-over 1 --quiet --workers 2" + SmallFleet();
+  }
+  std::string fleet_;
   // The path of `name` in the test's folder, quoted for the shell.
   std::string Path(const std::string& name) {
     std::string quoted = "'";
@@ -35,10 +38,10 @@ class FleetShards : public testing_support::HowlProcessTest {
 // Three shards played one by one and merged (named in any order) give the JSON and the terminal
 // text of the one run, byte for byte.
 TEST_F(FleetShards, ShardsOnWorkerThreadsMergedGiveTheBytesAndTheTextOfOneRun) {
-  const auto one = Howl(kFleet + " --json " + Path("one.json"));
+  const auto one = Howl(fleet_ + " --json " + Path("one.json"));
   ASSERT_EQ(one.exitCode, 0) << one.err;
   for (int i = 1; i <= 3; ++i) {
-    const auto shard = Howl(kFleet + " --shard " + std::to_string(i) + "/3 --out " +
+    const auto shard = Howl(fleet_ + " --shard " + std::to_string(i) + "/3 --out " +
                             Path("part-" + std::to_string(i) + ".json"));
     ASSERT_EQ(shard.exitCode, 0) << shard.err;
     EXPECT_THAT(shard.out, HasSubstr("shard " + std::to_string(i) + " of 3"));
@@ -62,7 +65,7 @@ TEST_F(FleetShards, ArmsOnWorkerThreadsOverShardsMergeIntoTheComparisonOfOneRun)
   Write("shipped.json", document);
   Write("timer60.json", timer);
   const std::string arms =
-      kFleet + " --arm shipped=ads=" + Path("shipped.json") + " timer60=ads=" + Path("timer60.json");
+      fleet_ + " --arm shipped=ads=" + Path("shipped.json") + " timer60=ads=" + Path("timer60.json");
   const auto one = Howl(arms + " --json " + Path("one.json"));
   ASSERT_EQ(one.exitCode, 0) << one.err;
   for (int i = 1; i <= 2; ++i)
@@ -81,11 +84,11 @@ TEST_F(FleetShards, ArmsOnWorkerThreadsOverShardsMergeIntoTheComparisonOfOneRun)
 // What does not make a whole fleet is refused in one line with exit 2, and nothing is written.
 TEST_F(FleetShards, WhatDoesNotMakeAWholeFleetIsRefusedInOneLineWithExitTwo) {
   for (int i : {1, 3})
-    ASSERT_EQ(Howl(kFleet + " --shard " + std::to_string(i) + "/3 --out " +
+    ASSERT_EQ(Howl(fleet_ + " --shard " + std::to_string(i) + "/3 --out " +
                    Path("part-" + std::to_string(i) + ".json"))
                   .exitCode,
               0);
-  ASSERT_EQ(Howl(kFleet + " --frame-rate 20 --shard 2/3 --out " + Path("other.json")).exitCode, 0);
+  ASSERT_EQ(Howl(fleet_ + " --frame-rate 20 --shard 2/3 --out " + Path("other.json")).exitCode, 0);
   std::filesystem::copy(dir_ / "part-1.json", dir_ / "again.json");
   const std::pair<std::string, std::string> cases[] = {
       {"fleet merge " + Path("part-1.json") + " " + Path("part-3.json"), "shard 2 of 3 is missing"},
@@ -95,9 +98,9 @@ TEST_F(FleetShards, WhatDoesNotMakeAWholeFleetIsRefusedInOneLineWithExitTwo) {
        "is of another run than " + (dir_ / "part-1.json").string() + ": --frame-rate 20, not 30"},
       {"fleet merge " + Path("none.json"), "cannot read the part file"},
       {"fleet merge " + Path("stderr.txt"), "not a part of a fleet"},
-      {kFleet + " --shard 4/3 --out " + Path("x.json"), "--shard 4/3: the shard must be from 1 to 3"},
-      {kFleet + " --shard 1/3", "--shard I/N writes its part to --out FILE"},
-      {kFleet + " --shard 1/3 --out " + Path("x.json") + " --json " + Path("x2.json"),
+      {fleet_ + " --shard 4/3 --out " + Path("x.json"), "--shard 4/3: the shard must be from 1 to 3"},
+      {fleet_ + " --shard 1/3", "--shard I/N writes its part to --out FILE"},
+      {fleet_ + " --shard 1/3 --out " + Path("x.json") + " --json " + Path("x2.json"),
        "--json, --csv and --report go to howl fleet merge"},
   };
   for (const auto& [args, error] : cases) {
@@ -140,9 +143,9 @@ class FleetMpi : public FleetShards {
 };
 
 TEST_F(FleetMpi, ThreeRanksGiveTheBytesOfOneProcess) {
-  const auto one = Howl(kFleet + " --json " + Path("one.json"));
+  const auto one = Howl(fleet_ + " --json " + Path("one.json"));
   ASSERT_EQ(one.exitCode, 0) << one.err;
-  const auto ranks = MpiRun(kFleet + " --json " + Path("ranks.json"));
+  const auto ranks = MpiRun(fleet_ + " --json " + Path("ranks.json"));
   ASSERT_EQ(ranks.exitCode, 0) << ranks.err;
   EXPECT_EQ(ranks.out, one.out);
   EXPECT_EQ(Slurp(dir_ / "ranks.json"), Slurp(dir_ / "one.json"));
@@ -152,7 +155,7 @@ TEST_F(FleetMpi, ARankThatFailsFailsTheRunAndNoOutputIsWritten) {
   // Player 6's store cannot be kept: a file stands where its folder would go. Player 6 is rank 2's.
   std::filesystem::create_directories(dir_ / "stores");
   std::ofstream(dir_ / "stores" / "player-6") << "in the way";
-  const auto r = MpiRun(kFleet + " --keep-stores " + Path("stores") + " --json " + Path("ranks.json"));
+  const auto r = MpiRun(fleet_ + " --keep-stores " + Path("stores") + " --json " + Path("ranks.json"));
   EXPECT_NE(r.exitCode, 0);
   EXPECT_THAT(r.err, HasSubstr("howl fleet: rank 2 of 3 failed: cannot make the folder"));
   EXPECT_THAT(r.err, HasSubstr("1 of 3 ranks failed; no output written"));

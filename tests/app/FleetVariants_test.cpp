@@ -33,8 +33,8 @@ constexpr const char* kTemplate = R"({
 TEST_F(FleetVariants, EachPlayersVariantIsWhatRemoteEvaluateSaysForItsId) {
   const auto remote = Write("template.json", kTemplate);
   const auto r =
-      Howl("fleet --players 8 --days 1 --seed 2 --quiet --remote '" + remote.string() + "' --json '" +
-           (dir_ / "fleet.json").string() + "' --csv '" + (dir_ / "csv").string() + "'");
+      Howl("fleet --players 8 --days 1 --seed 2 --quiet" + SmallFleet() + " --remote '" + remote.string() +
+           "' --json '" + (dir_ / "fleet.json").string() + "' --csv '" + (dir_ / "csv").string() + "'");
   ASSERT_EQ(r.exitCode, 0) << r.err;
   const nlohmann::json j = ReadJson(dir_ / "fleet.json");
   ASSERT_EQ(j["players"].size(), 8u);
@@ -79,8 +79,8 @@ TEST_F(FleetVariants, EachPlayersVariantIsWhatRemoteEvaluateSaysForItsId) {
 }
 
 TEST_F(FleetVariants, AFleetWithoutATemplateListsItsPlayersAndNoVariants) {
-  const auto r =
-      Howl("fleet --players 3 --days 1 --quiet --seed 4 --json '" + (dir_ / "fleet.json").string() + "'");
+  const auto r = Howl("fleet --players 3 --days 1 --quiet --seed 4" + SmallFleet() + " --json '" +
+                      (dir_ / "fleet.json").string() + "'");
   ASSERT_EQ(r.exitCode, 0) << r.err;
   const nlohmann::json j = ReadJson(dir_ / "fleet.json");
   EXPECT_FALSE(j.contains("variants"));

@@ -10,6 +10,8 @@
 #include <sstream>
 #include <string>
 
+#include "support/TestSizes.h"
+
 namespace testing_support {
 
 struct HowlRun {
@@ -63,6 +65,13 @@ class HowlProcessTest : public ::testing::Test {
   std::filesystem::path Write(const std::string& name, const std::string& text) {
     std::ofstream(dir_ / name, std::ios::binary) << text;
     return dir_ / name;
+  }
+
+  // What keeps a fleet small in the sanitizer builds (one-minute sessions; tests/support/TestSizes.h),
+  // to append to a `howl fleet` command; nothing at full sizes.
+  std::string SmallFleet() {
+    if (kFullSizes) return "";
+    return " --population '" + Write("short-sessions.json", R"({"sessions": {"minutes": 1}})").string() + "'";
   }
 
   std::filesystem::path dir_;

@@ -13,6 +13,7 @@
 #include "fleet/output/ArmsOutput.h"
 #include "fleet/output/FleetOutput.h"
 #include "quintara/utils/ShippedResources.h"
+#include "support/TestSizes.h"
 
 namespace {
 
@@ -221,7 +222,7 @@ std::string WithoutInterstitials() {
 
 TEST(ArmsOfTheRealGame, AnArmWithoutInterstitialsShowsFewerPerSession) {
   const fleet::Population population;
-  const fleet::FleetSettings settings{30, 1, 5, 0};
+  const fleet::FleetSettings settings{testing_support::Sized<std::uint64_t>(30, 4), 1, 5, 0};
   std::vector<fleet::Arm> arms(2);
   arms[0].setup.name = "shipped";
   arms[1].setup.name = "no-inter";
@@ -240,10 +241,11 @@ TEST(ArmsOfTheRealGame, AnArmWithoutInterstitialsShowsFewerPerSession) {
   const fleet::PairedEstimate& inter = Metric(f.comparisons[0], "interstitials_per_session").figure;
   EXPECT_GT(inter.control.value, 0.3);
   EXPECT_EQ(inter.arm.value, 0);
-  EXPECT_TRUE(inter.difference.excludesZero());
-  EXPECT_LT(*inter.difference.high, 0);
   EXPECT_THAT(f.comparisons[0].verdict, HasSubstr("-100.0% interstitials per session"));
   EXPECT_EQ(f.fleets[1].experience.rewardsLost, 0);
+  if (!testing_support::kFullSizes) return;  // an interval needs thirty players
+  EXPECT_TRUE(inter.difference.excludesZero());
+  EXPECT_LT(*inter.difference.high, 0);
 }
 
 TEST(PairedEstimate, OnMeansItIsTheMeanOfTheDifferences) {

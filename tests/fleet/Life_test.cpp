@@ -66,6 +66,52 @@ TEST(Life, TheResultIsTheSameForAnyNumberOfWorkerThreads) {
   EXPECT_EQ(one, eight);
 }
 
+std::int64_t PlayedMs(const fleet::PlayerRow& row) {
+  std::int64_t ms = 0;
+  for (const fleet::SessionRow& session : row.sessions) ms += session.lengthMs;
+  return ms;
+}
+
+// The expected work is the life's sessions without playing them: exact when no ad keeps a player away,
+// an upper bound when ads do.
+TEST(LifeWork, TheExpectedWorkIsTheSessionsOfTheLifeWhenNoAdKeepsThePlayerAway) {
+  fleet::Population p;
+  const fleet::FleetSettings s{40, 10, 3, 2};
+  bool someShorter = false;
+  for (std::uint64_t i = 0; i < s.players; ++i) {
+    FakeSessions withAds(8);
+    p.fatigue = false;
+    EXPECT_EQ(fleet::Life(p, s, i).ExpectedWorkMs(), PlayedMs(fleet::Life(p, s, i).Live(withAds))) << i;
+    p.fatigue = true;
+    const std::int64_t tired = PlayedMs(fleet::Life(p, s, i).Live(withAds));
+    EXPECT_GE(fleet::Life(p, s, i).ExpectedWorkMs(), tired) << i;
+    someShorter = someShorter || fleet::Life(p, s, i).ExpectedWorkMs() > tired;
+  }
+  EXPECT_TRUE(someShorter);
+}
+
+// Workers started in any order of the block's places give the rows in player order.
+TEST(Life, WorkersTakeThePlayersInTheOrderGivenAndGiveTheRowsInPlayerOrder) {
+  const fleet::Population p;
+  const fleet::FleetSettings s{30, 3, 11, 1};
+  std::vector<std::uint64_t> backwards(s.players);
+  for (std::uint64_t k = 0; k < s.players; ++k) backwards[k] = s.players - 1 - k;
+  std::vector<std::uint64_t> started;
+  const fleet::Aggregate rows = fleet::Workers(1, backwards).Run(0, s.players, [&](std::uint64_t i) {
+    started.push_back(i);
+    FakeSessions sessions(1);
+    return fleet::Life(p, s, i).Live(sessions);
+  });
+  EXPECT_EQ(started, backwards);
+  EXPECT_EQ(fleet::FiguresJson(rows.Finalize(s)).dump(),
+            fleet::FiguresJson(Fleet(p, s, 1, 4).Finalize(s)).dump());
+  for (const std::vector<std::uint64_t>& wrong :
+       {std::vector<std::uint64_t>{0, 1}, std::vector<std::uint64_t>(s.players, 0)})
+    EXPECT_THROW(
+        (void)fleet::Workers(2, wrong).Run(0, s.players, [](std::uint64_t) { return fleet::PlayerRow{}; }),
+        std::invalid_argument);
+}
+
 TEST(Life, APlayerFailingOnOneOfTheThreadsFailsTheRun) {
   const fleet::Population p;
   const fleet::FleetSettings s{50, 2, 1, 0};
@@ -84,7 +130,7 @@ TEST(Life, AStoppedRunKeepsTheFirstPlayersPlayed) {
   for (int workers : {1, 4}) {
     std::atomic<bool> stop{false};
     std::atomic<int> started{0};
-    const fleet::Aggregate rows = fleet::Workers(workers, &stop).Run(10, 200, [&](std::uint64_t i) {
+    const fleet::Aggregate rows = fleet::Workers(workers, {}, &stop).Run(10, 200, [&](std::uint64_t i) {
       ++started;
       if (i == 30) stop = true;
       fleet::PlayerRow row;

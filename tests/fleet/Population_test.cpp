@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "fleet/life/Population.h"
+#include "support/CaseNames.h"
 
 using namespace std::literals;
 
@@ -13,6 +14,8 @@ struct Case {
   int line;
   const char* message;
 };
+
+using testing_support::PrintTo;  // cases print as their names
 
 class PopulationFindings : public ::testing::TestWithParam<Case> {};
 
@@ -44,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
                            "the document is nested deeper than 8 levels"},
                       Case{"Garbage", "{}\0garbage"sv, "", 0,
                            "trailing garbage after a NUL byte at offset 2"}),
-    [](const auto& info) { return info.param.name; });
+    testing_support::CaseName);
 
 TEST(Population, AnEmptyDocumentIsTheDefaultPopulationAndAWarningStillReads) {
   const auto empty = fleet::ReadPopulation("{}");

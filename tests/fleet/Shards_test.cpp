@@ -2,15 +2,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <stdexcept>
 
+#include "fleet/distribute/ExpectedWork.h"
 #include "fleet/distribute/PartMerge.h"
 #include "fleet/distribute/Workers.h"
 #include "fleet/life/Economics.h"
 #include "fleet/life/GameSession.h"
 #include "fleet/life/Life.h"
 #include "fleet/output/FleetOutput.h"
+#include "support/TestSizes.h"
 
 namespace {
 
@@ -32,6 +35,44 @@ TEST(ShardBlocks, CoverEveryPlayerOnceInContiguousBlocksThatDifferByOneAtMost) {
     EXPECT_LE(largest - smallest, 1u);
   }
   EXPECT_EQ(fleet::BlockOf(10, {2, 3}), (fleet::PlayerBlock{3, 3}));  // floor(10/3) to floor(20/3)
+}
+
+// Blocks by expected work: contiguous, in order, covering the block, each about 1/N of the work.
+TEST(ShardBlocks, ByExpectedWorkAreContiguousAndOfAboutEqualWork) {
+  // Player i costs 1 + (i % 7) * 10: uneven, so blocks by count would be unbalanced.
+  const auto cost = [](std::uint64_t i) { return 1.0 + static_cast<double>(i % 7) * 10; };
+  const fleet::ExpectedWork work({5, 200}, cost, 0);
+  ASSERT_DOUBLE_EQ(work.Total(), [&] {
+    double t = 0;
+    for (std::uint64_t i = 5; i < 205; ++i) t += cost(i);
+    return t;
+  }());
+  for (int n : {1, 3, 8, 200, 500}) {
+    SCOPED_TRACE(n);
+    std::uint64_t next = 5;
+    for (int k = 1; k <= n; ++k) {
+      const fleet::PlayerBlock b = work.Part({k, n});
+      EXPECT_EQ(b.first, next);
+      next += b.count;
+      double w = 0;
+      for (std::uint64_t i = b.first; i < b.first + b.count; ++i) w += cost(i);
+      EXPECT_LE(std::abs(w - work.Total() / n), 61.0);  // within one player's work of an equal share
+    }
+    EXPECT_EQ(next, 205u);
+  }
+  const fleet::ExpectedWork inner = work.Within({50, 20});
+  EXPECT_EQ(inner.Part({1, 1}), (fleet::PlayerBlock{50, 20}));
+  // The heaviest first, equal ones in player order.
+  const std::vector<std::uint64_t> order = inner.LongestFirst();
+  ASSERT_EQ(order.size(), 20u);
+  for (std::size_t k = 1; k < order.size(); ++k) {
+    const double before = cost(50 + order[k - 1]), after = cost(50 + order[k]);
+    EXPECT_TRUE(before > after || (before == after && order[k - 1] < order[k])) << k;
+  }
+  // No work at all: split by count.
+  const fleet::ExpectedWork none(
+      {0, 10}, [](std::uint64_t) { return 0.0; }, 0);
+  EXPECT_EQ(none.Part({2, 3}), fleet::BlockOf(10, {2, 3}));
 }
 
 TEST(ShardOption, ReadsIOfNAndRefusesTheRestInOneLine) {
@@ -123,8 +164,7 @@ TEST(PartFile, RefusesAWrongFieldAndSaysWhere) {
       {"\"seed\":7", "\"seed\":-7", "run.seed: expected an integer"},
       {"\"days\":3", "\"days\":3.5", "run.days: expected an integer from 1 to 365"},
       {"\"index\":2", "\"index\":4", "shard.index: expected an integer from 1 to 3"},
-      {"\"first\":3", "\"first\":4",
-       "players: 3 players from player 4 are not shard 2 of 3 of 10 players (3 players from player 3)"},
+      {"\"first\":3", "\"first\":8", "players: 3 players from player 8 are not players of a fleet of 10"},
       {"{\"player\":4,", "{\"player\":5,", "arms[0].rows[1].player: expected player 4"},
       {"\"tier\":0", "\"tier\":\"0\"", "arms[0].rows[0].tier: expected an integer"},
       {"[1,0,3,45003,4,3]", "[1,0,3,-45003,4,3]",
@@ -189,6 +229,11 @@ TEST(PartMerge, RefusesPartsThatDoNotFitTogether) {
          p[2] = {"part-3-of-4", SomePart(3, 4)};
        },
        "part-3-of-4 is shard 3 of 4 but part-1 is shard 1 of 3"},
+      {"blocks split another way", [](auto& p) { p[2].part.block.first += 1; },
+       "part-3 holds players from player 7 but part-2 ends before player 6: the parts were split another "
+       "way"},
+      {"a block short of the fleet", [](auto& p) { p[2].part.block.count -= 1; },
+       "the parts hold players 0 to 9, not the fleet's 10 players"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -208,6 +253,7 @@ TEST(PartMerge, RefusesPartsThatDoNotFitTogether) {
 TEST(Shards, MergedShardsOfARealFleetOnWorkerThreadsGiveTheBytesOfOneRun) {
   fleet::Population population;
   population.d1 = 0.9;
+  population.sessionMinutes = testing_support::Sized(population.sessionMinutes, 1.0);
   fleet::WorldInputs inputs;
   inputs.population = &population;
   inputs.profile = fleet::DefaultEconomics();

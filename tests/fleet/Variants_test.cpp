@@ -17,6 +17,7 @@
 #include "fleet/output/PlayerList.h"
 #include "fleet/output/VariantsOutput.h"
 #include "quintara/utils/ShippedResources.h"
+#include "support/TestSizes.h"
 
 namespace {
 
@@ -230,9 +231,6 @@ std::string WithoutInterstitials() {
 }
 
 TEST(VariantsThread, HalfThePlayersFetchAConfigurationWithoutInterstitialsAndShowFewer) {
-#ifdef HOWL_SANITIZED_BUILD
-  GTEST_SKIP() << "a statistical fleet test: it runs in the dev and release builds";
-#endif
   nlohmann::json remote = {
       {"conditions", {{{"name", "No interstitials"}, {"expression", "percent <= 50"}}}},
       {"parameters",
@@ -240,7 +238,7 @@ TEST(VariantsThread, HalfThePlayersFetchAConfigurationWithoutInterstitialsAndSho
          {{"defaultValue", {{"useInAppDefault", true}}},
           {"conditionalValues", {{"No interstitials", {{"value", WithoutInterstitials()}}}}}}}}}};
   const TemplateInputs t(remote.dump());
-  const fleet::FleetSettings settings{70, 1, 2, 0};
+  const fleet::FleetSettings settings{testing_support::Sized<std::uint64_t>(70, 8), 1, 2, 0};
   const fleet::Aggregate all = fleet::Workers(8).Run(0, settings.players, [&](std::uint64_t player) {
     fleet::GameSession sessions(t.inputs);
     return fleet::Life(t.population, settings, player).Live(sessions);
@@ -251,10 +249,22 @@ TEST(VariantsThread, HalfThePlayersFetchAConfigurationWithoutInterstitialsAndSho
   EXPECT_EQ(f.variants[0].name, "default");
   EXPECT_EQ(f.variants[1].name, "No interstitials");
   EXPECT_EQ(f.variants[0].players + f.variants[1].players, settings.players);
+  EXPECT_EQ(f.fleets[1].installs, static_cast<int>(f.variants[1].players));
+  const nlohmann::ordered_json j = fleet::VariantsJson(f, "t.json");
+  EXPECT_EQ(j["pairing"], "unpaired");
+  EXPECT_EQ(j["control"], "default");
+  ASSERT_EQ(j["arms"].size(), 2u);
+  EXPECT_FALSE(j["arms"][0].contains("against_control"));
+  EXPECT_EQ(j["arms"][1]["players"], f.variants[1].players);
+  EXPECT_EQ(j["arms"][1]["figures"]["installs"], f.variants[1].players);
+  const std::string text = fleet::VariantsText(f, "t.json");
+  EXPECT_THAT(text,
+              HasSubstr(fmt::format("No interstitials ({} players) against default ({} players) (95% Welch",
+                                    f.variants[1].players, f.variants[0].players)));
+  if (!testing_support::kFullSizes) return;  // the figures below need thirty players a side
+
   EXPECT_GE(f.variants[1].players, 30u);
   EXPECT_GE(f.variants[0].players, 30u);
-  EXPECT_EQ(f.fleets[1].installs, static_cast<int>(f.variants[1].players));
-
   const fleet::PairedEstimate& inter = Metric(f.comparisons[0], "interstitials_per_session").figure;
   EXPECT_GT(inter.control.value, 0.5);
   EXPECT_LT(inter.arm.value, 0.3 * inter.control.value);  // the first fetch comes after a shown one or two
@@ -262,19 +272,7 @@ TEST(VariantsThread, HalfThePlayersFetchAConfigurationWithoutInterstitialsAndSho
   EXPECT_LT(*inter.difference.high, 0);
   // Rewarded ads were never touched: the difference is within the noise.
   EXPECT_FALSE(Metric(f.comparisons[0], "rewarded_completion").figure.difference.excludesZero());
-
-  const nlohmann::ordered_json j = fleet::VariantsJson(f, "t.json");
-  EXPECT_EQ(j["pairing"], "unpaired");
-  EXPECT_EQ(j["control"], "default");
-  ASSERT_EQ(j["arms"].size(), 2u);
-  EXPECT_FALSE(j["arms"][0].contains("against_control"));
-  EXPECT_EQ(j["arms"][1]["players"], f.variants[1].players);
   EXPECT_EQ(j["arms"][1]["against_control"]["interstitials_per_session"]["excludes_zero"], true);
-  EXPECT_EQ(j["arms"][1]["figures"]["installs"], f.variants[1].players);
-  const std::string text = fleet::VariantsText(f, "t.json");
-  EXPECT_THAT(text,
-              HasSubstr(fmt::format("No interstitials ({} players) against default ({} players) (95% Welch",
-                                    f.variants[1].players, f.variants[0].players)));
   EXPECT_THAT(
       text, testing::ContainsRegex("interstitials per session +[0-9.]+ +[0-9.]+  -[0-9.]+ \\[[^]]+\\] \\*"));
 }

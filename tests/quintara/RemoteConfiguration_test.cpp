@@ -227,23 +227,29 @@ TEST_F(RemoteConfiguration, AFetchThatNeverAnswersIsReleasedByTheFailSafeAfterFi
 }
 
 // Fetch failures still activate and apply what is in force: the registered defaults.
-class FetchFailing : public RemoteConfiguration, public testing::WithParamInterface<Failure> {};
+struct FailureCase {
+  const char* name;
+  Failure failure;
+};
+using testing_support::PrintTo;  // cases print as their names
+
+class FetchFailing : public RemoteConfiguration, public testing::WithParamInterface<FailureCase> {};
 
 TEST_P(FetchFailing, AppliesTheDefaultsAndReleasesTheStartUp) {
   Quintara& q = StartedFacade();
   sim.remoteConfig->SetServerValue("AdsConfig",
                                    Remote({{"Configs", {{"Config", {{"SDK_adTimerInter", 99}}}}}}));
-  sim.remoteConfig->SetFetchFailure(GetParam());
+  sim.remoteConfig->SetFetchFailure(GetParam().failure);
   ASSERT_TRUE(RunInit());
   EXPECT_EQ(q.adTimerInter, 30);  // the shipped document, registered as the default
   EXPECT_TRUE(log().Contains("Quintara: CanCallStartupScene from Call from Default"));
   EXPECT_FALSE(log().Contains("Fail Safe Applied"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, FetchFailing, testing::Values(Failure::Error, Failure::NoInternet),
-                         [](const auto& info) {
-                           return info.param == Failure::Error ? "Error" : "NoInternet";
-                         });
+INSTANTIATE_TEST_SUITE_P(Modes, FetchFailing,
+                         testing::Values(FailureCase{"Error", Failure::Error},
+                                         FailureCase{"NoInternet", Failure::NoInternet}),
+                         testing_support::CaseName);
 
 TEST_F(RemoteConfiguration, AFailedDependencyCheckReleasesTheStartUpAndLeavesFirebaseUnready) {
   StartedFacade();

@@ -107,12 +107,20 @@ std::vector<Aggregate> Arms::Run(int workers, const Workers::Progress& progress)
   return Run(workers, 0, settings_.players, progress);
 }
 
+double Arms::ExpectedWorkMs(std::uint64_t player) const {
+  double ms = 0;
+  for (const Arm& arm : arms_)
+    ms += static_cast<double>(Life(arm.population, settings_, player).ExpectedWorkMs());
+  return ms;
+}
+
 std::vector<Aggregate> Arms::Run(int workers, std::uint64_t first, std::uint64_t count,
-                                 const Workers::Progress& progress, const std::atomic<bool>* stop) const {
+                                 const Workers::Progress& progress, std::vector<std::uint64_t> order,
+                                 const std::atomic<bool>* stop) const {
   // Workers gathers one row per player; the other arms' rows wait in the player's own slot, written
   // by the one task that plays the player and read once every task has joined.
   std::vector<std::vector<PlayerRow>> others(count);
-  const Workers pool(workers, stop);
+  const Workers pool(workers, std::move(order), stop);
   Aggregate control = pool.Run(
       first, count,
       [&](std::uint64_t player) {
@@ -124,8 +132,9 @@ std::vector<Aggregate> Arms::Run(int workers, std::uint64_t first, std::uint64_t
       progress);
   std::vector<Aggregate> all(arms_.size());
   all[0] = std::move(control);
-  for (std::size_t p = 0; p < all[0].rows().size(); ++p)
-    for (std::size_t a = 1; a < arms_.size(); ++a) all[a].Add(std::move(others[p][a - 1]));
+  // A stopped run played only some players: those whose rows the control has.
+  for (const PlayerRow& played : all[0].rows())
+    for (std::size_t a = 1; a < arms_.size(); ++a) all[a].Add(std::move(others[played.index - first][a - 1]));
   return all;
 }
 

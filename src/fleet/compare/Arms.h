@@ -55,11 +55,15 @@ class Arms {
   [[nodiscard]] std::vector<PlayerRow> PlayPlayer(std::uint64_t player) const;
   // Every player in every arm on `workers` threads: one aggregate per arm, rows in player order.
   [[nodiscard]] std::vector<Aggregate> Run(int workers, const Workers::Progress& progress = {}) const;
-  // The players [first, first + count) only (a shard's or a rank's block); once `*stop` is true,
-  // the first players of the block that were played (as Workers does).
+  // The players [first, first + count) only (a shard's or a rank's block), started in `order` (places
+  // in the block; empty: in index order); once `*stop` is true, only the players that were played (as
+  // Workers does).
   [[nodiscard]] std::vector<Aggregate> Run(int workers, std::uint64_t first, std::uint64_t count,
                                            const Workers::Progress& progress = {},
+                                           std::vector<std::uint64_t> order = {},
                                            const std::atomic<bool>* stop = nullptr) const;
+  // A player's expected work over every arm (Life::ExpectedWorkMs of each arm's population).
+  [[nodiscard]] double ExpectedWorkMs(std::uint64_t player) const;
 
  private:
   std::vector<Arm> arms_;

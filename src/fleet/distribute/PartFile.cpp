@@ -354,16 +354,14 @@ Part ReadPartJson(const Json& v) {
     part.shard.count = Within("count", [&] { return SmallInt(Field(s, "count"), 1, kMaxShards); });
     part.shard.index = Within("index", [&] { return SmallInt(Field(s, "index"), 1, part.shard.count); });
   });
-  part.block = BlockOf(part.run.settings.players, part.shard);
   Within("players", [&] {
     const auto& b = Object(Field(o, "players"), {"first", "count"});
-    const PlayerBlock given{Within("first", [&] { return Unsigned(Field(b, "first")); }),
-                            Within("count", [&] { return Unsigned(Field(b, "count")); })};
-    if (given != part.block)
-      Fail(fmt::format(
-          "{} players from player {} are not shard {} of {} of {} players ({} players from player {})",
-          given.count, given.first, part.shard.index, part.shard.count, part.run.settings.players,
-          part.block.count, part.block.first));
+    const std::uint64_t players = part.run.settings.players;
+    part.block.first = Within("first", [&] { return Unsigned(Field(b, "first")); });
+    part.block.count = Within("count", [&] { return Unsigned(Field(b, "count")); });
+    if (part.block.first > players || part.block.count > players - part.block.first)
+      Fail(fmt::format("{} players from player {} are not players of a fleet of {}", part.block.count,
+                       part.block.first, players));
   });
   const std::vector<std::string> names = part.run.ArmNames();
   Within("arms", [&] {

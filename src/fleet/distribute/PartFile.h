@@ -57,7 +57,7 @@ struct Part {
   RunRecord run;
   std::string commit;  // the build's git commit ("unknown" outside a git checkout)
   Shard shard;
-  PlayerBlock block;          // always BlockOf(run.settings.players, shard)
+  PlayerBlock block;          // the shard's players: blocks of about equal expected work, in shard order
   std::vector<ArmRows> arms;  // run.ArmNames() in order, each with the rows of `block`
 };
 
@@ -77,8 +77,8 @@ struct PartReading {
   std::string error;
 };
 
-// Reads a part's text within the limits above and checks every field: types, ranges, the block of
-// the shard, one row per player of the block in order, the arms of the run. Never throws for any input.
+// Reads a part's text within the limits above and checks every field: types, ranges, a block inside
+// the fleet, one row per player of the block in order, the arms of the run. Never throws for any input.
 [[nodiscard]] PartReading ReadPart(std::string_view text);
 
 // Reads the part file at `path` (refusing one over kMaxPartBytes before reading it). Throws

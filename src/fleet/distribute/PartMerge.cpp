@@ -60,12 +60,28 @@ void CheckEveryShardOnce(const std::vector<NamedPart>& parts, int first, int las
                                   : fmt::format("shards {} of {} are missing", listed, count));
 }
 
+// Each part's players right after the previous one's; `parts` sorted by shard.
+void CheckBlocksFollow(const std::vector<NamedPart>& parts) {
+  for (std::size_t i = 1; i < parts.size(); ++i) {
+    const PlayerBlock &before = parts[i - 1].part.block, &after = parts[i].part.block;
+    if (after.first != before.first + before.count)
+      throw std::invalid_argument(fmt::format(
+          "{} holds players from player {} but {} ends before player {}: the parts were split another way",
+          parts[i].name, after.first, parts[i - 1].name, before.first + before.count));
+  }
+}
+
 }  // namespace
 
 MergedParts MergeParts(std::vector<NamedPart> parts) {
   if (parts.empty()) throw std::invalid_argument("no part to merge");
   const int count = parts.front().part.shard.count;
-  return MergeShards(std::move(parts), 1, count);
+  MergedParts merged = MergeShards(std::move(parts), 1, count);
+  if (merged.block != PlayerBlock{0, merged.run.settings.players})
+    throw std::invalid_argument(fmt::format("the parts hold players {} to {}, not the fleet's {} players",
+                                            merged.block.first, merged.block.first + merged.block.count,
+                                            merged.run.settings.players));
+  return merged;
 }
 
 MergedParts MergeShards(std::vector<NamedPart> parts, int first, int last) {
@@ -75,9 +91,13 @@ MergedParts MergeShards(std::vector<NamedPart> parts, int first, int last) {
     return a.part.shard.index < b.part.shard.index;
   });
   CheckEveryShardOnce(parts, first, last);
+  CheckBlocksFollow(parts);
   MergedParts merged;
   merged.run = parts.front().part.run;
   merged.commit = parts.front().part.commit;
+  merged.block = {
+      parts.front().part.block.first,
+      parts.back().part.block.first + parts.back().part.block.count - parts.front().part.block.first};
   merged.arms = std::move(parts.front().part.arms);
   for (std::size_t i = 1; i < parts.size(); ++i)
     for (std::size_t a = 0; a < merged.arms.size(); ++a)

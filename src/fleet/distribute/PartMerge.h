@@ -18,13 +18,14 @@ struct NamedPart {
 struct MergedParts {
   RunRecord run;
   std::string commit;
+  PlayerBlock block;          // the players of the parts together
   std::vector<ArmRows> arms;  // the run's arms in order, each with the rows of every player in order
 };
 
 // Puts the parts of one fleet together in shard order, whatever order they come in. Refuses parts
 // that do not fit together with one line naming the problem and the parts concerned: another build,
-// another run's arguments, another number of shards, a shard given twice or one missing. Throws
-// std::invalid_argument.
+// another run's arguments, another number of shards, a shard given twice or one missing, blocks that do
+// not follow one another (split another way) or do not cover the fleet. Throws std::invalid_argument.
 [[nodiscard]] MergedParts MergeParts(std::vector<NamedPart> parts);
 
 // The same for the shards `first` to `last` of the parts' number of shards (contiguous blocks, so

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,8 +13,9 @@ class Ranks {
  public:
   // What one rank's share of the work came to: its part's text, or the failure in one line.
   struct Outcome {
-    int exitCode = 0;  // 0 when the share was played
-    std::string text;  // the part's text, or why it failed
+    int exitCode = 0;            // 0 when the share was played
+    std::string text;            // the part's text, or why it failed
+    std::int64_t cpuMicros = 0;  // the CPU time the rank's process had taken
     bool operator==(const Outcome&) const = default;
   };
 

@@ -34,16 +34,18 @@ class MpiRanks final : public Ranks {
   [[nodiscard]] int onThisMachine() const override { return local_; }
 
   [[nodiscard]] std::vector<Outcome> Gather(const Outcome& mine) override {
-    const std::int64_t header[2] = {mine.exitCode, static_cast<std::int64_t>(mine.text.size())};
-    std::vector<std::int64_t> headers(rank_ == 0 ? 2 * static_cast<std::size_t>(size_) : 0);
-    MPI_Gather(header, 2, MPI_INT64_T, headers.data(), 2, MPI_INT64_T, 0, MPI_COMM_WORLD);
+    const std::int64_t header[3] = {mine.exitCode, static_cast<std::int64_t>(mine.text.size()),
+                                    mine.cpuMicros};
+    std::vector<std::int64_t> headers(rank_ == 0 ? 3 * static_cast<std::size_t>(size_) : 0);
+    MPI_Gather(header, 3, MPI_INT64_T, headers.data(), 3, MPI_INT64_T, 0, MPI_COMM_WORLD);
     std::int64_t longest = 0;
     MPI_Allreduce(&header[1], &longest, 1, MPI_INT64_T, MPI_MAX, MPI_COMM_WORLD);
 
     std::vector<Outcome> all(rank_ == 0 ? static_cast<std::size_t>(size_) : 0);
     for (std::size_t r = 0; r < all.size(); ++r) {
-      all[r].exitCode = static_cast<int>(headers[2 * r]);
-      all[r].text.reserve(static_cast<std::size_t>(headers[2 * r + 1]));
+      all[r].exitCode = static_cast<int>(headers[3 * r]);
+      all[r].text.reserve(static_cast<std::size_t>(headers[3 * r + 1]));
+      all[r].cpuMicros = headers[3 * r + 2];
     }
     // MPI counts bytes in int: the texts go in rounds of at most 1 GiB in all.
     const std::int64_t chunk = std::max<std::int64_t>(1, (std::int64_t{1} << 30) / size_);
@@ -56,7 +58,7 @@ class MpiRanks final : public Ranks {
       const int count = piece(header[1]);
       int total = 0;
       for (std::size_t r = 0; r < all.size(); ++r) {
-        counts[r] = piece(headers[2 * r + 1]);
+        counts[r] = piece(headers[3 * r + 1]);
         offsets[r] = total;
         total += counts[r];
       }

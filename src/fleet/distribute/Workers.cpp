@@ -10,6 +10,22 @@
 
 namespace fleet {
 
+namespace {
+
+// Every place of a block of `count` once, or no order at all.
+void CheckOrder(const std::vector<std::uint64_t>& order, std::uint64_t count) {
+  if (order.empty()) return;
+  bool fits = order.size() == count;
+  std::vector<bool> seen(fits ? count : 0, false);
+  for (std::size_t k = 0; fits && k < order.size(); ++k) {
+    fits = order[k] < count && !seen[order[k]];
+    if (fits) seen[order[k]] = true;
+  }
+  if (!fits) throw std::invalid_argument("the order of the players is not one of the block's places");
+}
+
+}  // namespace
+
 int Workers::Cores() {
   const unsigned n = std::thread::hardware_concurrency();
   return n == 0 ? 1 : static_cast<int>(n);
@@ -17,6 +33,7 @@ int Workers::Cores() {
 
 Aggregate Workers::Run(std::uint64_t first, std::uint64_t count, const PlayOne& play,
                        const Progress& progress) const {
+  CheckOrder(order_, count);
   std::vector<std::optional<PlayerRow>> rows(count);
   std::atomic<std::uint64_t> next{0};
   std::atomic<bool> failed{false};
@@ -30,8 +47,9 @@ Aggregate Workers::Run(std::uint64_t first, std::uint64_t count, const PlayOne& 
   auto work = [&] {
     // Asked to stop before a player is taken, so that every player taken is played.
     while (!failed && !stopped()) {
-      const std::uint64_t i = next++;
-      if (i >= count) break;
+      const std::uint64_t k = next++;
+      if (k >= count) break;
+      const std::uint64_t i = order_.empty() ? k : order_[k];
       try {
         PlayerRow row = play(first + i);
         std::lock_guard guard(lock);
@@ -68,10 +86,8 @@ Aggregate Workers::Run(std::uint64_t first, std::uint64_t count, const PlayOne& 
   for (auto& t : pool) t.join();
   if (failure) std::rethrow_exception(failure);
   Aggregate all;
-  for (auto& row : rows) {
-    if (!row) break;  // stopped: the players from here on were not played
-    all.Add(std::move(*row));
-  }
+  for (auto& row : rows)
+    if (row) all.Add(std::move(*row));  // stopped: only the players that were played
   return all;
 }
 

@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <stdexcept>
+#include <vector>
 
 #include "fleet/figures/Aggregate.h"
 
@@ -10,17 +12,18 @@ namespace fleet {
 
 // Plays players [first, first + count) on `workers` threads, one player's world at a time on each
 // thread, and gathers their rows in player order, so the result is the same for any number of
-// workers. `progress(done)` runs on the calling thread as players finish. A player that fails stops
-// the run: the first failure is thrown once every thread has stopped. Once `*stop` (when given) is
-// true no player starts; the players under way finish, and the rows are those of the players
-// [first, first + k) that were played (players start in index order, so they are a first block).
+// workers. The players start in the order given (places in the block, longest expected work first:
+// ExpectedWork::LongestFirst), else in index order. `progress(done)` runs on the calling thread as
+// players finish. A player that fails stops the run: the first failure is thrown once every thread has
+// stopped. Once `*stop` (when given) is true no player starts; the players under way finish, and the
+// rows are those of the players that were played, in player order (in index order, a first block).
 class Workers {
  public:
   using PlayOne = std::function<PlayerRow(std::uint64_t player)>;
   using Progress = std::function<void(std::uint64_t done)>;
 
-  explicit Workers(int workers, const std::atomic<bool>* stop = nullptr)
-      : workers_(workers < 1 ? 1 : workers), stop_(stop) {}
+  explicit Workers(int workers, std::vector<std::uint64_t> order = {}, const std::atomic<bool>* stop = nullptr)
+      : workers_(workers < 1 ? 1 : workers), order_(std::move(order)), stop_(stop) {}
 
   [[nodiscard]] Aggregate Run(std::uint64_t first, std::uint64_t count, const PlayOne& play,
                               const Progress& progress = {}) const;
@@ -30,6 +33,7 @@ class Workers {
 
  private:
   int workers_;
+  std::vector<std::uint64_t> order_;  // empty, or a permutation of the block's places
   const std::atomic<bool>* stop_;
 };
 

@@ -1,6 +1,7 @@
 #include "fleet/figures/Aggregate.h"
 
 #include <fmt/core.h>
+#include <algorithm>
 #include <chrono>
 
 #include "fleet/figures/InParallel.h"
@@ -61,8 +62,14 @@ CalendarDayFigures CalendarDay(const std::vector<PlayerRow>& rows, int day) {
   std::array<Pairs, kFormats> perDau, fill, show, arpdauBy;
   std::array<std::array<Pairs, kNetworks>, kFormats> ecpm;
   std::int64_t revenue = 0, ms = 0;
+  int away = 0;  // players without a session that day: nothing to add to any sum but their count
   for (const PlayerRow& p : rows) {
     if (p.installMs / kDayMs == day) ++c.installs;
+    if (std::none_of(p.sessions.begin(), p.sessions.end(),
+                     [&](const SessionRow& s) { return s.calendarDay == day; })) {
+      ++away;
+      continue;
+    }
     const DaySums d = SumDay(p, day);
     c.dau += d.active ? 1 : 0;
     c.sessions += d.sessions;
@@ -80,6 +87,11 @@ CalendarDayFigures CalendarDay(const std::vector<PlayerRow>& rows, int day) {
         ecpm[f][n].Add(static_cast<double>(d.revenueBy[f][n]) / 1e6,
                        static_cast<double>(d.impressions[f][n]));
     }
+  }
+  arpdau.AddZeros(away);
+  for (int f = 0; f < kFormats; ++f) {
+    for (Pairs* pairs : {&perDau[f], &fill[f], &show[f], &arpdauBy[f]}) pairs->AddZeros(away);
+    for (Pairs& network : ecpm[f]) network.AddZeros(away);
   }
   c.minutes = static_cast<double>(ms) / 60000.0;
   c.revenue = static_cast<double>(revenue) / 1e6;
@@ -194,7 +206,11 @@ FleetFigures Aggregate::Finalize(const FleetSettings& settings) const {
   for (const PlayerRow& p : rows_) sessions += p.sessions.size();
   f.calendar =
       InParallel<CalendarDayFigures>(settings.days, sessions, [&](int d) { return CalendarDay(rows_, d); });
-  for (const CalendarDayFigures& c : f.calendar) f.revenue += c.revenue;
+  for (const CalendarDayFigures& c : f.calendar) {
+    f.revenue += c.revenue;
+    f.activePlayerDays += c.dau;
+    f.sessions += c.sessions;
+  }
   f.cohort = InParallel<CohortDayFigures>(kCohortDays, sessions,
                                           [&](int n) { return CohortDay(rows_, n, settings); });
   std::vector<double> dayZero;

@@ -63,12 +63,41 @@ int PlayersWithDurations(std::span<const std::vector<std::int32_t>> perPlayerMs,
   return n;
 }
 
-// The player drawn at place i of bootstrap resample b.
-std::size_t BootstrapPick(std::uint64_t seed, int b, int i, int n) {
-  const KeyedRandom draw(seed, static_cast<std::uint64_t>(b));
-  return static_cast<std::size_t>(draw.Bits(0, Purpose::Behaviour, static_cast<std::uint64_t>(i)) %
-                                  static_cast<std::uint64_t>(n));
+// How many times bootstrap resample b draws each of n players: place i of the resample draws player
+// Bits(i) mod n of the resample's stream. A resample's figure depends on these counts only, so it is
+// computed from them in one pass over the players in order.
+std::vector<std::uint32_t> BootstrapCounts(std::uint64_t seed, int b, int n) {
+  const KeyedRandom::Stream draws =
+      KeyedRandom(seed, static_cast<std::uint64_t>(b)).StreamOf(0, Purpose::Behaviour);
+  std::vector<std::uint32_t> counts(static_cast<std::size_t>(n), 0);
+  for (int i = 0; i < n; ++i)
+    ++counts[static_cast<std::size_t>(draws.Bits(static_cast<std::uint64_t>(i)) %
+                                      static_cast<std::uint64_t>(n))];
+  return counts;
 }
+
+// Every player's durations as histogram bins, one array for all, player after player.
+struct BinnedDurations {
+  std::vector<std::size_t> start;  // player i's bins are [start[i], start[i + 1])
+  std::vector<std::uint16_t> bins;
+
+  explicit BinnedDurations(std::span<const std::vector<std::int32_t>> perPlayerMs) {
+    start.reserve(perPlayerMs.size() + 1);
+    start.push_back(0);
+    for (const auto& player : perPlayerMs) {
+      for (std::int32_t ms : player) bins.push_back(static_cast<std::uint16_t>(DurationHistogram::BinOf(ms)));
+      start.push_back(bins.size());
+    }
+  }
+  // The durations of a resample that drew player i counts[i] times.
+  [[nodiscard]] DurationHistogram Resampled(const std::vector<std::uint32_t>& counts) const {
+    DurationHistogram h;
+    for (std::size_t i = 0; i < counts.size(); ++i)
+      if (counts[i] != 0)
+        for (std::size_t g = start[i]; g < start[i + 1]; ++g) h.AddToBin(bins[g], counts[i]);
+    return h;
+  }
+};
 
 // The 2.5% and 97.5% points of bootstrap estimates (sorted in place); none when there are none.
 std::optional<std::pair<double, double>> PercentileInterval(std::vector<double>& estimates) {
@@ -190,10 +219,17 @@ Estimate RatioSums::Ratio(double scale) const {
   return e;
 }
 
+int DurationHistogram::BinOf(std::int64_t ms) {
+  return static_cast<int>(std::clamp<std::int64_t>(ms / 1000, 0, kBins - 1));
+}
+
 void DurationHistogram::Add(std::int64_t ms) {
-  const std::int64_t bin = std::clamp<std::int64_t>(ms / 1000, 0, kBins - 1);
-  ++bins_[static_cast<std::size_t>(bin)];
-  ++count_;
+  AddToBin(BinOf(ms), 1);
+}
+
+void DurationHistogram::AddToBin(int bin, std::int64_t count) {
+  bins_[static_cast<std::size_t>(bin)] += count;
+  count_ += count;
 }
 
 void DurationHistogram::Add(const DurationHistogram& other) {
@@ -226,13 +262,10 @@ Estimate MedianOf(std::span<const std::vector<std::int32_t>> perPlayerMs, std::u
   e.value = *median;
   e.n = PlayersWithDurations(perPlayerMs);
   if (e.n < kMinPlayersForInterval) return e;
+  const BinnedDurations binned(perPlayerMs);
   std::vector<double> medians = Present(InParallel<std::optional<double>>(
-      resamples, static_cast<std::size_t>(all.count()) + static_cast<std::size_t>(n), [&](int b) {
-        DurationHistogram h;
-        for (int i = 0; i < n; ++i)
-          for (std::int32_t ms : perPlayerMs[BootstrapPick(seed, b, i, n)]) h.Add(ms);
-        return h.Quantile(0.5);
-      }));
+      resamples, static_cast<std::size_t>(all.count()) + static_cast<std::size_t>(n),
+      [&](int b) { return binned.Resampled(BootstrapCounts(seed, b, n)).Quantile(0.5); }));
   if (const auto interval = PercentileInterval(medians)) std::tie(e.low, e.high) = *interval;
   return e;
 }
@@ -257,10 +290,26 @@ Estimate QuantileOf(std::span<const double> values, double q, std::uint64_t seed
   e.value = OrderStatistic(copy, q);
   e.n = n;
   if (n < kMinPlayersForInterval) return e;
+  // The resample's order statistic from its counts: the players in the order of their values, counted
+  // until the k-th drawn value is reached.
+  std::vector<std::size_t> byValue(values.size());
+  for (std::size_t i = 0; i < byValue.size(); ++i) byValue[i] = i;
+  std::sort(byValue.begin(), byValue.end(),
+            [&](std::size_t a, std::size_t b) { return values[a] < values[b]; });
+  std::vector<std::uint32_t> rankOf(values.size());
+  for (std::size_t r = 0; r < byValue.size(); ++r) rankOf[byValue[r]] = static_cast<std::uint32_t>(r);
+  const auto k =
+      std::min(values.size() - 1, static_cast<std::size_t>(q * static_cast<double>(values.size())));
   std::vector<double> estimates = InParallel<double>(resamples, static_cast<std::size_t>(n), [&](int b) {
-    std::vector<double> drawn(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) drawn[static_cast<std::size_t>(i)] = values[BootstrapPick(seed, b, i, n)];
-    return OrderStatistic(drawn, q);
+    const std::vector<std::uint32_t> counts = BootstrapCounts(seed, b, n);
+    std::vector<std::uint32_t> byRank(counts.size(), 0);
+    for (std::size_t i = 0; i < counts.size(); ++i) byRank[rankOf[i]] = counts[i];
+    std::size_t seen = 0;
+    for (std::size_t r = 0; r < byRank.size(); ++r) {
+      seen += byRank[r];
+      if (seen > k) return values[byValue[r]];
+    }
+    return values[byValue.back()];
   });
   std::sort(estimates.begin(), estimates.end());
   e.low = estimates[static_cast<std::size_t>(0.025 * resamples)];
@@ -356,15 +405,12 @@ PairedEstimate PairedMedianOf(std::span<const std::vector<std::int32_t>> control
   if (behind < kMinPlayersForInterval) return p;
   std::size_t gaps = 0;
   for (std::size_t i = 0; i < control.size(); ++i) gaps += control[i].size() + arm[i].size();
+  const BinnedDurations binnedControl(control), binnedArm(arm);
   using Pair = std::optional<std::pair<double, double>>;  // the medians of control and arm
   const std::vector<Pair> medians = InParallel<Pair>(resamples, gaps + control.size(), [&](int b) -> Pair {
-    DurationHistogram hc, ha;
-    for (int i = 0; i < n; ++i) {
-      const std::size_t pick = BootstrapPick(seed, b, i, n);
-      for (std::int32_t ms : control[pick]) hc.Add(ms);
-      for (std::int32_t ms : arm[pick]) ha.Add(ms);
-    }
-    const auto mc = hc.Quantile(0.5), ma = ha.Quantile(0.5);
+    const std::vector<std::uint32_t> counts = BootstrapCounts(seed, b, n);
+    const auto mc = binnedControl.Resampled(counts).Quantile(0.5),
+               ma = binnedArm.Resampled(counts).Quantile(0.5);
     if (!mc || !ma) return std::nullopt;
     return std::pair{*mc, *ma};
   });
@@ -481,18 +527,19 @@ PairedEstimate UnpairedMedianOf(std::span<const std::vector<std::int32_t>> a,
       PointsOf(MedianOf(a, seedA, resamples), MedianOf(b, seedB, resamples), behindA + behindB);
   if (!p.difference.available) return p;
   if (!BothHaveAnInterval(static_cast<std::size_t>(behindA), static_cast<std::size_t>(behindB))) return p;
-  auto median = [](std::span<const std::vector<std::int32_t>> group, std::uint64_t key, int resample) {
-    DurationHistogram h;
-    const int size = static_cast<int>(group.size());
-    for (int i = 0; i < size; ++i)
-      for (std::int32_t ms : group[BootstrapPick(key, resample, i, size)]) h.Add(ms);
-    return h.Quantile(0.5);
+  const BinnedDurations binnedA(a), binnedB(b);
+  auto median = [](const BinnedDurations& group, std::size_t size, std::uint64_t key, int resample) {
+    return group.Resampled(BootstrapCounts(key, resample, static_cast<int>(size))).Quantile(0.5);
   };
-  std::vector<std::optional<std::pair<double, double>>> medians;
-  for (int r = 0; r < resamples; ++r) {
-    const auto ma = median(a, seedA, r), mb = median(b, seedB, r);
-    medians.push_back(ma && mb ? std::optional(std::pair{*ma, *mb}) : std::nullopt);
-  }
+  std::size_t work = a.size() + b.size();
+  for (const auto& player : a) work += player.size();
+  for (const auto& player : b) work += player.size();
+  using Pair = std::optional<std::pair<double, double>>;  // the medians of a and b
+  const std::vector<Pair> medians = InParallel<Pair>(resamples, work, [&](int r) -> Pair {
+    const auto ma = median(binnedA, a.size(), seedA, r), mb = median(binnedB, b.size(), seedB, r);
+    if (!ma || !mb) return std::nullopt;
+    return std::pair{*ma, *mb};
+  });
   IntervalsFromResamples(medians, p);
   return p;
 }

@@ -58,6 +58,8 @@ class RatioSums {
     sxx_ += x * x;
     sxy_ += x * y;
   }
+  // `count` players with nothing in either sum: Add(0, 0) `count` times.
+  void AddZeros(int count) { n_ += count; }
   [[nodiscard]] Estimate Ratio(double scale = 1) const;
 
  private:
@@ -69,7 +71,9 @@ class RatioSums {
 class DurationHistogram {
  public:
   static constexpr int kBins = 3601;
+  [[nodiscard]] static int BinOf(std::int64_t ms);
   void Add(std::int64_t ms);
+  void AddToBin(int bin, std::int64_t count);
   void Add(const DurationHistogram& other);
   [[nodiscard]] std::int64_t count() const { return count_; }
   // The q-quantile in seconds (the middle of its bin), or nothing when empty.

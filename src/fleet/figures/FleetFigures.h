@@ -73,6 +73,8 @@ struct FleetFigures {
   std::vector<ConfigurationDocument> configuration;  // every part, in kConfigurationParts' order
   int installs = 0;
   double revenue = 0;
+  // The work the fleet played: the sum of the calendar days' DAU, and every session.
+  std::int64_t activePlayerDays = 0, sessions = 0;
   std::vector<CalendarDayFigures> calendar;
   std::vector<CohortDayFigures> cohort;  // day 0 to 30
   // Day-0 revenue percentiles (dollars) that would make each threshold's promise true, in the order

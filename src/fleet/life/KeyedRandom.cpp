@@ -12,12 +12,15 @@ std::uint64_t KeyedRandom::Mix(std::uint64_t x) {
   return x ^ (x >> 31);
 }
 
-std::uint64_t KeyedRandom::Bits(std::int64_t session, Purpose purpose, std::uint64_t k) const {
+KeyedRandom::Stream KeyedRandom::StreamOf(std::int64_t session, Purpose purpose) const {
   std::uint64_t h = Mix(runSeed_);
   h = Mix(h ^ player_);
   h = Mix(h ^ static_cast<std::uint64_t>(session));
-  h = Mix(h ^ static_cast<std::uint64_t>(purpose));
-  return Mix(h ^ k);
+  return {Mix(h ^ static_cast<std::uint64_t>(purpose))};
+}
+
+std::uint64_t KeyedRandom::Bits(std::int64_t session, Purpose purpose, std::uint64_t k) const {
+  return StreamOf(session, purpose).Bits(k);
 }
 
 double KeyedRandom::Uniform(std::int64_t session, Purpose purpose, std::uint64_t k) const {

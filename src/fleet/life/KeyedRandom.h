@@ -29,6 +29,13 @@ class KeyedRandom {
   KeyedRandom(std::uint64_t runSeed, std::uint64_t player) : runSeed_(runSeed), player_(player) {}
 
   [[nodiscard]] std::uint64_t Bits(std::int64_t session, Purpose purpose, std::uint64_t k = 0) const;
+  // The draws of one session and purpose for k = 0, 1, ...: Bits(session, purpose, k) without mixing
+  // again, for every draw, what they have in common.
+  struct Stream {
+    std::uint64_t key = 0;
+    [[nodiscard]] std::uint64_t Bits(std::uint64_t k) const { return Mix(key ^ k); }
+  };
+  [[nodiscard]] Stream StreamOf(std::int64_t session, Purpose purpose) const;
   // Uniform in [0, 1).
   [[nodiscard]] double Uniform(std::int64_t session, Purpose purpose, std::uint64_t k = 0) const;
   [[nodiscard]] bool Chance(double share, std::int64_t session, Purpose purpose, std::uint64_t k = 0) const {

@@ -124,6 +124,18 @@ std::vector<SessionPlan> Life::DayPlan(int day, int firstNumber) const {
   return plans;
 }
 
+std::int64_t Life::ExpectedWorkMs() const {
+  std::int64_t ms = 0;
+  int number = 1;
+  for (int day = 0; traits_.installMs + day * kDayMs < settings_.days * kDayMs; ++day) {
+    if (day > 0 && !Returns(day, 0)) continue;
+    const std::vector<SessionPlan> plans = DayPlan(day, number);
+    for (const SessionPlan& plan : plans) ms += plan.lengthMs;
+    number += static_cast<int>(plans.size());
+  }
+  return ms;
+}
+
 PlayerRow Life::Live(SessionPlayer& player) {
   PlayerRow row;
   row.index = random_.player();

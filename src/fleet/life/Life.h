@@ -61,6 +61,10 @@ class Life {
   [[nodiscard]] std::vector<SessionPlan> DayPlan(int day, int firstNumber) const;
   // Whether the player comes back on day n (n >= 1) after `fullScreenAds` on their last active day.
   [[nodiscard]] bool Returns(int day, int fullScreenAds) const;
+  // The work the life is expected to take, from the draws that need no play: the milliseconds of the
+  // sessions it would play if no ad ever kept the player away (every return drawn without fatigue).
+  // Orders and splits the work of a fleet; no figure depends on it.
+  [[nodiscard]] std::int64_t ExpectedWorkMs() const;
 
   PlayerRow Live(SessionPlayer& player);
 

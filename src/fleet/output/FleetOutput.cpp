@@ -147,6 +147,8 @@ Json FiguresJson(const FleetFigures& f) {
                    {"configuration", ConfigurationJson(f.configuration)}};
   j["installs"] = f.installs;
   j["revenue"] = f.revenue;
+  j["active_player_days"] = f.activePlayerDays;
+  j["sessions"] = f.sessions;
   j["calendar_days"] = Json::array();
   for (const auto& c : f.calendar) j["calendar_days"].push_back(CalendarJson(c));
   j["cohort_days"] = Json::array();
@@ -163,9 +165,9 @@ Json FiguresJson(const FleetFigures& f) {
 }
 
 std::string FiguresText(const FleetFigures& f) {
-  std::string out =
-      fmt::format("{} over {}, seed {}: revenue ${:.2f}\n", Counted(f.installs, "install"),
-                  Counted(static_cast<std::uint64_t>(f.settings.days), "day"), f.settings.seed, f.revenue);
+  std::string out = fmt::format("{} over {}, seed {}: revenue ${:.2f}; {} active player-days, {} sessions\n",
+                                Counted(f.installs, "install"), Counted(static_cast<std::uint64_t>(f.settings.days), "day"),
+                                f.settings.seed, f.revenue, f.activePlayerDays, f.sessions);
   out += fmt::format("configuration: {}\n\n", ConfigurationText(f.configuration));
   out += "By cohort day n (players whose day n ended in the run), with 95% intervals\n";
   out += fmt::format("  {:<5} {:>6}  {:<26} {:<30}\n", "day", "n", "retention", "revenue per install ($)");

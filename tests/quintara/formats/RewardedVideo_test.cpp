@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, RewardDecision,
 // What may happen while a rewarded video is up that once destroyed it or took its callback over.
 enum class WhileUp {
   SecondRequest,      // the game asks for another rewarded video
-  RetryTimer,         // MAX's load-retry timer fires (nothing done by hand)
+  RetryTimer,         // MAX's load-retry timer fires: the reload it runs, under the video
   AvailabilityQuery,  // `isRewardedVideoAvailable` with load-if-missing
 };
 
@@ -80,7 +80,9 @@ struct UpCase {
   double maxFill;  // 0: the first video is the AdMob fall-back; 1: it is a MAX video
   WhileUp what;
 };
-void PrintTo(const UpCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const UpCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class VideoUp : public FormatsTest, public ::testing::WithParamInterface<UpCase> {};
 
@@ -116,6 +118,10 @@ TEST_P(VideoUp, AnOpenedVideoClosesIntoItsOwnRewardWhateverHappensMeanwhile) {
       EXPECT_EQ(q->Placeholder_RV, quintara::Placeholders::Default);  // the video up keeps its placement
       break;
     case WhileUp::RetryTimer:
+      // The game's loop stands still under the video, so the timer's reload is run here as it would
+      // run when the timer comes due during the video (the load of MAX failed: a retry is pending).
+      ASSERT_TRUE(log().Contains("HandleRewardedAdFailedToLoad event received"));
+      m.loadRewardedVideoAds();
       break;
     case WhileUp::AvailabilityQuery:
       EXPECT_FALSE(q->isRewardedVideoAvailable(quintara::Placeholders::Default, true));
