@@ -10,6 +10,7 @@
 #include "report/BuildCommit.h"
 #include "report/Charts.h"
 #include "report/ReportPage.h"
+#include "report/RunText.h"
 
 namespace report {
 
@@ -291,7 +292,7 @@ void WritePlayReport(const std::filesystem::path& path, const nlohmann::json& pl
                      const nlohmann::json& decisions, const nlohmann::json& timeline,
                      const std::string& commandLine) {
   fleet::WriteWhole(path,
-                    PlayReportHtml(play, decisions, timeline, {commandLine, std::string(BuildCommit())}));
+                    PlayReportHtml(play, decisions, timeline, {RelativeCommand(commandLine), std::string(BuildCommit())}));
 }
 
 }  // namespace report

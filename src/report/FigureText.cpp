@@ -1,0 +1,100 @@
+#include "report/FigureText.h"
+
+#include <fmt/core.h>
+
+#include <cmath>
+
+namespace report::figures {
+
+const Json& Field(const Json& row, const char* key) {
+  static const Json kNull;
+  return row.is_object() && row.contains(key) ? row.at(key) : kNull;
+}
+
+Json Part(const Json& estimate, const char* part, double scale) {
+  const Json& v = Field(estimate, part);
+  return v.is_number() ? Json(v.get<double>() * scale) : Json(nullptr);
+}
+
+std::string Text(const Json& text) {
+  return text.is_string() ? text.get<std::string>() : "";
+}
+
+Unit Unit::Of(const Json& unit) {
+  const std::string name = Text(unit);
+  if (name == "dollars") return {Money};
+  if (name == "share") return {Share};
+  if (name == "seconds") return {Seconds};
+  return {Count};
+}
+
+namespace {
+
+// Digits enough for a value of this size: four for cents and less, fewer for large values.
+int MoneyDigits(double v) {
+  const double a = std::fabs(v);
+  return a < 1 ? 4 : a < 100 ? 2 : 0;
+}
+
+std::string Signed(double value, bool sign, const std::string& body) {
+  return (value < 0 ? "-" : sign && value > 0 ? "+" : "") + body;
+}
+
+}  // namespace
+
+std::string Unit::Format(double value, bool sign) const {
+  const double a = std::fabs(value);
+  switch (kind) {
+    case Money:
+      return Signed(value, sign, fmt::format("${:.{}f}", a, MoneyDigits(value)));
+    case Share:
+      return Signed(value, sign, fmt::format("{:.1f}%", a * 100));
+    case Seconds:
+      return Signed(value, sign, fmt::format("{:.1f} s", a));
+    case Count:
+      break;
+  }
+  return Signed(value, sign, fmt::format("{:.2f}", a));
+}
+
+std::string Unit::Estimate(const Json& estimate, bool sign) const {
+  const Json value = Part(estimate, "value"), low = Part(estimate, "low"), high = Part(estimate, "high");
+  if (value.is_null()) return "n/a";
+  std::string s = Format(value.get<double>(), sign);
+  if (low.is_number() && high.is_number())
+    s += " [" + Format(low.get<double>(), sign) + ", " + Format(high.get<double>(), sign) + "]";
+  return s;
+}
+
+std::string Unit::Difference(const Json& estimate) const {
+  if (kind != Share) return Estimate(estimate, true);
+  const Json value = Part(estimate, "value", 100), low = Part(estimate, "low", 100), high = Part(estimate, "high", 100);
+  if (value.is_null()) return "n/a";
+  auto pts = [](double v) { return fmt::format("{}{:.2f}", v > 0 ? "+" : "", v); };
+  std::string s = pts(value.get<double>()) + " pts";
+  if (low.is_number() && high.is_number()) s += " [" + pts(low.get<double>()) + ", " + pts(high.get<double>()) + "]";
+  return s;
+}
+
+std::string RelativeText(const Json& estimate) {
+  const Json value = Part(estimate, "value", 100), low = Part(estimate, "low", 100), high = Part(estimate, "high", 100);
+  if (value.is_null()) return "n/a";
+  auto pct = [](double v) { return fmt::format("{}{:.1f}", v > 0 ? "+" : "", v); };
+  std::string s = pct(value.get<double>()) + "%";
+  if (low.is_number() && high.is_number()) s += " [" + pct(low.get<double>()) + ", " + pct(high.get<double>()) + "]";
+  return s;
+}
+
+std::string Thousands(double value) {
+  std::string digits = fmt::format("{:.0f}", std::fabs(value));
+  for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3)
+    digits.insert(static_cast<std::size_t>(at), ",");
+  return (value < 0 ? "-" : "") + digits;
+}
+
+bool ExcludesZero(const Json& e) {
+  const Json low = Part(e, "low"), high = Part(e, "high");
+  return low.is_number() && high.is_number() && (low.get<double>() > 0 || high.get<double>() < 0);
+}
+
+}  // namespace report::figures
