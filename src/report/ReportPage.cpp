@@ -74,8 +74,8 @@ constexpr const char* kDraw = R"(
     return function(v) { return v === null || v === undefined || isNaN(v) ? 'n/a' : f(Number(v), signed); };
   }
   Chart.defaults.font.size = 12;
-  var zeroLine = {id: 'zero', afterDatasetsDraw: function(c) {
-    var axis = c.$howl && c.$howl.zero;
+  var zeroLine = {id: 'zero', afterDatasetsDraw: function(c, args, options) {
+    var axis = options && options.axis;
     if (!axis || !c.scales[axis]) return;
     var s = c.scales[axis], a = c.chartArea, p = s.getPixelForValue(0);
     c.ctx.save(); c.ctx.strokeStyle = '#111'; c.ctx.lineWidth = 1.5; c.ctx.beginPath();
@@ -109,6 +109,7 @@ constexpr const char* kDraw = R"(
         opts.scales[axis].ticks = Object.assign({callback: function(v) { return f(v); }}, opts.scales[axis].ticks || {});
       }
     });
+    plugins.zero = {axis: howl.zero || null};
     plugins.legend = plugins.legend || {};
     plugins.legend.labels = {filter: function(item, data){ return !data.datasets[item.datasetIndex].band; }};
     function at(item) {
@@ -129,7 +130,6 @@ constexpr const char* kDraw = R"(
         return (d.label || '') + ': ' + at(item);
       }}}, plugins.tooltip || {});
     var chart = new Chart(canvas, Object.assign(config, {plugins: [zeroLine, dots]}));
-    chart.$howl = howl;
     canvas.dataset.drawn = String(chart.data.datasets.length);
     if (howl[valueAxis]) canvas.dataset.unit = howl[valueAxis];
   });

@@ -62,6 +62,15 @@ class Page:
             from selenium.webdriver.support.ui import WebDriverWait
             WebDriverWait(self.driver, timeout).until(lambda d: d.execute_script(f"return !!({ready_script});"))
 
+    def emulate(self, width, height, mobile=False):
+        """Sets the viewport to WIDTHxHEIGHT CSS pixels; `mobile` as a phone would (the viewport meta
+        obeyed, touch, a device pixel ratio of 2). Call `load` after it."""
+        self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                                    {"width": width, "height": height, "deviceScaleFactor": 2 if mobile else 1,
+                                     "mobile": mobile, "screenWidth": width, "screenHeight": height})
+        self.driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": mobile})
+        self.viewport = (width, height, mobile)
+
     def run(self, script):
         return self.driver.execute_script(script)
 
@@ -98,4 +107,6 @@ class Page:
         self.driver.save_screenshot(str(out))
         if full_page:
             self.driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+            if getattr(self, "viewport", None):
+                self.emulate(*self.viewport)
         return out
