@@ -160,7 +160,7 @@ class PlayPage {
     tiles.push_back({"rewards paid", toGame.is_number() ? Whole(toGame) : Whole(In(paid)),
                      "rewarded ads whose reward reached the game"});
     std::vector<std::pair<std::string, double>> top(refusals.begin(), refusals.end());
-    std::sort(top.begin(), top.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+    std::stable_sort(top.begin(), top.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
     std::string rest;
     for (std::size_t i = 1; i < top.size() && i < 4; ++i)
       rest += fmt::format("{}{} ({:.0f})", i > 1 ? ", " : "", top[i].first, top[i].second);

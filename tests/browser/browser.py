@@ -55,9 +55,10 @@ class Page:
         self.driver.quit()
         shutil.rmtree(self.profile, ignore_errors=True)
 
-    def load(self, ready_script=None, timeout=30):
-        """Opens the page and waits until `ready_script` (a JS expression) is true, if given."""
-        self.driver.get(self.url)
+    def load(self, ready_script=None, timeout=30, fragment=""):
+        """Opens the page (at `#fragment`, if given) and waits until `ready_script` (a JS expression)
+        is true, if given."""
+        self.driver.get(self.url + (f"#{fragment}" if fragment else ""))
         if ready_script:
             from selenium.webdriver.support.ui import WebDriverWait
             WebDriverWait(self.driver, timeout).until(lambda d: d.execute_script(f"return !!({ready_script});"))
@@ -85,10 +86,10 @@ class Page:
         for entry in self.driver.get_log("performance"):
             message = json.loads(entry["message"])["message"]
             method, params = message.get("method"), message.get("params", {})
-            if method == "Network.requestWillBeSent" and params.get("documentURL") == self.url:
+            if method == "Network.requestWillBeSent" and params.get("documentURL", "").split("#")[0] == self.url:
                 ours.add(params.get("requestId"))
                 url = params.get("request", {}).get("url", "")
-                if url != self.url and not url.startswith("data:"):
+                if url.split("#")[0] != self.url and not url.startswith("data:"):
                     found.append(f"request: {url}")
             elif method == "Network.loadingFailed" and params.get("requestId") in ours:
                 found.append("failed request: " + (params.get("blockedReason") or params.get("errorText") or "?"))

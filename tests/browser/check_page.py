@@ -71,6 +71,7 @@ def main():
     parser.add_argument("--kind", required=True, choices=sorted(layout.FIRST))
     parser.add_argument("--charts", type=int, help="the number of charts the page must have")
     parser.add_argument("--shots", help="screenshots' prefix (default: build/browser/<page>)")
+    parser.add_argument("--fragment", default="", help="open the page at #FRAGMENT (the viewer's t=SECONDS)")
     parser.add_argument("--max-ready-ms", type=float, help="the longest the page may take to be drawn")
     parser.add_argument("--allow-empty-series", action="store_true",
                         help="accept series with no points (figures not available in a short run)")
@@ -82,7 +83,7 @@ def main():
     for name, size in (("desktop", layout.DESKTOP), ("phone", layout.PHONE)):
         with browser.Page(args.page, size[0], size[1]) as page:
             page.emulate(*size)
-            page.load(ready)
+            page.load(ready, fragment=args.fragment)
             if args.kind == "viewer":
                 problems += [f"{name}: {p}" for p in page.problems()]
             else:
@@ -99,8 +100,9 @@ def main():
         print(f"check_page: {args.page}: {p}")
     if problems:
         return 1
-    print(f"check_page: {args.page}: {len(charts)} charts drawn at 1440x900 and 390x844, no console error, "
-          f"no request, no sideways scroll; screenshots {prefix}-desktop.png, {prefix}-phone.png")
+    drawn = "drawn" if args.kind == "viewer" else f"{len(charts)} charts drawn"
+    print(f"check_page: {args.page}: {drawn} at 1440x900 and 390x844, no console error, no request, "
+          f"no sideways scroll; screenshots {prefix}-desktop.png, {prefix}-phone.png")
     return 0
 
 

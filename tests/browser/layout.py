@@ -47,7 +47,7 @@ document.querySelectorAll('canvas').forEach(function(canvas) {
     }
     if (!d.label) return;
     var type = d.type || chart.config.type;
-    var colour = type === 'bar' ? d.backgroundColor : d.borderColor;
+    var colour = type === 'bar' ? d.backgroundColor : (d.borderColor || d.backgroundColor);
     var key = JSON.stringify(colour) + ' ' + JSON.stringify(d.borderDash || []) + ' ' + (d.pointStyle || '');
     if (seen[key] && seen[key] !== d.label) problems.push(name + ': "' + seen[key] + '" and "' + d.label + '" share colour and dash');
     seen[key] = d.label;
