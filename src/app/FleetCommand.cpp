@@ -1,6 +1,7 @@
 #include <fmt/core.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -209,6 +210,7 @@ fleet::Arm ReadArm(const FleetOptions& o, const fleet::ArmSetup& setup, int& exi
 // Where the results of a whole fleet go besides the terminal.
 struct FleetOutputs {
   std::string json, csv, report, commandLine;
+  std::vector<std::pair<std::string, std::string>> configuration = {};  // for the report's header
 };
 
 // What the results need of the run's documents besides the rows: the population, whose tiers name
@@ -243,7 +245,7 @@ int ShowVariants(const fleet::Aggregate& all, const fleet::FleetFigures& whole, 
   fmt::print("{}", compared ? fleet::VariantsText(variants, docs.remote) : fleet::FiguresText(whole));
   if (!out.report.empty())
     report::WriteFleetReport(out.report, compared ? variantsJson : fleet::FiguresJson(whole),
-                             out.commandLine);
+                             out.commandLine, out.configuration);
   return whole.experience.rewardsLost == 0 ? 0 : 1;
 }
 
@@ -276,7 +278,7 @@ int ShowArms(const fleet::RunRecord& run, const std::vector<fleet::ArmRows>& arm
                                     "\n");
   if (!out.csv.empty()) fleet::WriteArmsCsv(figures, out.csv);
   fmt::print("{}", fleet::ArmsText(figures));
-  if (!out.report.empty()) report::WriteFleetReport(out.report, fleet::ArmsJson(figures), out.commandLine);
+  if (!out.report.empty()) report::WriteFleetReport(out.report, fleet::ArmsJson(figures), out.commandLine, out.configuration);
   for (const fleet::FleetFigures& arm : figures.fleets)
     if (arm.experience.rewardsLost != 0) return 1;
   return 0;
@@ -285,8 +287,30 @@ int ShowArms(const fleet::RunRecord& run, const std::vector<fleet::ArmRows>& arm
 // The results of a whole fleet on the terminal and in the files asked for, from its rows, whether it
 // was played in one process, over MPI ranks or merged from parts, so that all give the same bytes.
 // The exit code is 1 when a reward was lost.
+// The documents the run read, each with the start of its digest, for the report: what is in use.
+std::vector<std::pair<std::string, std::string>> ConfigurationOf(const fleet::RunRecord& run) {
+  const std::pair<const char*, const char*> documents[] = {{"--ads-config", "the shipped ad configuration"},
+                                                           {"--remote", "no remote values"},
+                                                           {"--sim-profile", "the default simulation profile"},
+                                                           {"--population", "the default population"}};
+  std::vector<std::pair<std::string, std::string>> lines;
+  auto text = [](const fleet::RunInput& input) {
+    return fmt::format("{} ({})", input.path, input.digest);
+  };
+  for (const auto& [option, absent] : documents) {
+    const auto input = std::find_if(run.inputs.begin(), run.inputs.end(),
+                                    [option](const fleet::RunInput& i) { return i.option == option; });
+    lines.emplace_back(option, input == run.inputs.end() ? absent : text(*input));
+  }
+  for (const fleet::RunInput& input : run.inputs)
+    if (input.option.starts_with("--arm ")) lines.emplace_back(input.option, text(input));
+  return lines;
+}
+
 int ShowResults(const fleet::RunRecord& run, const std::vector<fleet::ArmRows>& arms,
-                const ResultDocuments& docs, const FleetOutputs& out) {
+                const ResultDocuments& docs, const FleetOutputs& given) {
+  FleetOutputs out = given;
+  out.configuration = ConfigurationOf(run);
   if (!run.arms.empty()) return ShowArms(run, arms, docs, out);
   const fleet::FleetFigures figures = arms.front().rows.Finalize(run.settings);
   if (docs.inputs.remoteTemplate) return ShowVariants(arms.front().rows, figures, docs, out);
@@ -297,7 +321,7 @@ int ShowResults(const fleet::RunRecord& run, const std::vector<fleet::ArmRows>& 
                                     "\n");
   if (!out.csv.empty()) fleet::WriteFiguresCsv(figures, out.csv);
   fmt::print("{}", fleet::FiguresText(figures));
-  if (!out.report.empty()) report::WriteFleetReport(out.report, fleet::FiguresJson(figures), out.commandLine);
+  if (!out.report.empty()) report::WriteFleetReport(out.report, fleet::FiguresJson(figures), out.commandLine, out.configuration);
   return figures.experience.rewardsLost == 0 ? 0 : 1;
 }
 

@@ -224,6 +224,12 @@ class FleetPage {
   }
 
   void Run() {
+    // What was played, open under the first screen's figures; how the page was made, folded.
+    std::vector<std::pair<std::string, std::string>> configuration = facts_.configuration;
+    for (const Json& arm : Field(doc_, "arms").is_array() ? Field(doc_, "arms") : Json::array())
+      configuration.emplace_back(std::string(comparison_.Unpaired() ? "variant " : "arm ") + Text(Field(arm, "name")),
+                                 ChangesText(Field(arm, "setup")));
+    if (!configuration.empty()) page_.AddFacts(std::move(configuration));
     const Json& settings = Field(doc_, "settings");
     std::vector<std::pair<std::string, std::string>> facts = {
         {"seed", Number(Field(settings, "seed"))},
@@ -232,10 +238,6 @@ class FleetPage {
         {"installs spread over days", Number(Field(settings, "installs_over_days"), 1)},
         {"commit", facts_.commit},
     };
-    for (const auto& [name, value] : facts_.configuration) facts.emplace_back(name, value);
-    for (const Json& arm : Field(doc_, "arms").is_array() ? Field(doc_, "arms") : Json::array())
-      facts.emplace_back(std::string(comparison_.Unpaired() ? "variant " : "arm ") + Text(Field(arm, "name")),
-                         ChangesText(Field(arm, "setup")));
     for (const Arm& arm : arms_) {
       const std::string who = arm.name.empty() ? "" : " (" + arm.name + ")";
       facts.emplace_back("installs" + who, Number(Field(*arm.figures, "installs")));
