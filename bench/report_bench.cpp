@@ -20,7 +20,8 @@ void FleetReportOfThreeArms(benchmark::State& state) {
                                      std::vector<std::pair<double, double>>(16, {0.01, 0.03}));
   std::size_t bytes = 0;
   for (auto _ : state) {
-    const std::string html = report::FleetReportHtml(figures, {"howl fleet --players 10000 --arm ...", "bench"});
+    const std::string html =
+        report::FleetReportHtml(figures, {"howl fleet --players 10000 --arm ...", "bench"});
     bytes = html.size();
     benchmark::DoNotOptimize(html.data());
   }

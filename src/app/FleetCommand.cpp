@@ -244,8 +244,8 @@ int ShowVariants(const fleet::Aggregate& all, const fleet::FleetFigures& whole, 
   }
   fmt::print("{}", compared ? fleet::VariantsText(variants, docs.remote) : fleet::FiguresText(whole));
   if (!out.report.empty())
-    report::WriteFleetReport(out.report, compared ? variantsJson : fleet::FiguresJson(whole),
-                             out.commandLine, out.configuration);
+    report::WriteFleetReport(out.report, compared ? variantsJson : fleet::FiguresJson(whole), out.commandLine,
+                             out.configuration);
   return whole.experience.rewardsLost == 0 ? 0 : 1;
 }
 
@@ -278,7 +278,8 @@ int ShowArms(const fleet::RunRecord& run, const std::vector<fleet::ArmRows>& arm
                                     "\n");
   if (!out.csv.empty()) fleet::WriteArmsCsv(figures, out.csv);
   fmt::print("{}", fleet::ArmsText(figures));
-  if (!out.report.empty()) report::WriteFleetReport(out.report, fleet::ArmsJson(figures), out.commandLine, out.configuration);
+  if (!out.report.empty())
+    report::WriteFleetReport(out.report, fleet::ArmsJson(figures), out.commandLine, out.configuration);
   for (const fleet::FleetFigures& arm : figures.fleets)
     if (arm.experience.rewardsLost != 0) return 1;
   return 0;
@@ -289,14 +290,13 @@ int ShowArms(const fleet::RunRecord& run, const std::vector<fleet::ArmRows>& arm
 // The exit code is 1 when a reward was lost.
 // The documents the run read, each with the start of its digest, for the report: what is in use.
 std::vector<std::pair<std::string, std::string>> ConfigurationOf(const fleet::RunRecord& run) {
-  const std::pair<const char*, const char*> documents[] = {{"--ads-config", "the shipped ad configuration"},
-                                                           {"--remote", "no remote values"},
-                                                           {"--sim-profile", "the default simulation profile"},
-                                                           {"--population", "the default population"}};
+  const std::pair<const char*, const char*> documents[] = {
+      {"--ads-config", "the shipped ad configuration"},
+      {"--remote", "no remote values"},
+      {"--sim-profile", "the default simulation profile"},
+      {"--population", "the default population"}};
   std::vector<std::pair<std::string, std::string>> lines;
-  auto text = [](const fleet::RunInput& input) {
-    return fmt::format("{} ({})", input.path, input.digest);
-  };
+  auto text = [](const fleet::RunInput& input) { return fmt::format("{} ({})", input.path, input.digest); };
   for (const auto& [option, absent] : documents) {
     const auto input = std::find_if(run.inputs.begin(), run.inputs.end(),
                                     [option](const fleet::RunInput& i) { return i.option == option; });
@@ -321,7 +321,8 @@ int ShowResults(const fleet::RunRecord& run, const std::vector<fleet::ArmRows>& 
                                     "\n");
   if (!out.csv.empty()) fleet::WriteFiguresCsv(figures, out.csv);
   fmt::print("{}", fleet::FiguresText(figures));
-  if (!out.report.empty()) report::WriteFleetReport(out.report, fleet::FiguresJson(figures), out.commandLine, out.configuration);
+  if (!out.report.empty())
+    report::WriteFleetReport(out.report, fleet::FiguresJson(figures), out.commandLine, out.configuration);
   return figures.experience.rewardsLost == 0 ? 0 : 1;
 }
 

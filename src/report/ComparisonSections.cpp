@@ -15,8 +15,8 @@ using Json = nlohmann::ordered_json;
 using namespace figures;
 
 // The primary figure: revenue per install at the longest cohort day the run reached, else ARPDAU.
-constexpr const char* kPrimary[] = {"revenue_per_install_d30", "revenue_per_install_d7", "revenue_per_install_d1",
-                                    "arpdau"};
+constexpr const char* kPrimary[] = {"revenue_per_install_d30", "revenue_per_install_d7",
+                                    "revenue_per_install_d1", "arpdau"};
 // The guardrails (the first available of each group) and the direction that is good for each.
 struct Guardrail {
   std::vector<const char*> keys;
@@ -25,7 +25,8 @@ struct Guardrail {
 const Guardrail kGuardrails[] = {{{"retention_d7", "retention_d1"}, +1},
                                  {{"interstitials_per_session"}, -1},
                                  {{"median_seconds_between_full_screen"}, +1}};
-constexpr const char* kCohortDays[] = {"revenue_per_install_d1", "revenue_per_install_d7", "revenue_per_install_d30"};
+constexpr const char* kCohortDays[] = {"revenue_per_install_d1", "revenue_per_install_d7",
+                                       "revenue_per_install_d30"};
 constexpr const char* kCohortLabels[] = {"D1", "D7", "D30"};
 
 const Json& Metric(const Json& arm, const char* key) {
@@ -98,12 +99,14 @@ std::string ComparisonSections::PowerNote(const Compared& c, const char* key) co
   const double effect = std::fabs(Part(d, "value").get<double>());
   const double se = (Part(d, "high").get<double>() - Part(d, "low").get<double>()) / (2 * 1.96);
   const double n1 = players.get<double>(), n2 = controlPlayers.get<double>();
-  if (effect <= 0 || se <= 0 || n1 <= 0 || n2 <= 0) return "No effect observed: no number of players would show it.";
+  if (effect <= 0 || se <= 0 || n1 <= 0 || n2 <= 0)
+    return "No effect observed: no number of players would show it.";
   const double variance = se * se / (1 / n1 + 1 / n2);
   const double needed = std::ceil(2 * std::pow(1.959964 + 0.841621, 2) * variance / (effect * effect));
-  return fmt::format("A live test needs about {} players each side to find this effect at 80% power "
-                     "(this one had {} and {}).",
-                     Thousands(needed), Thousands(n2), Thousands(n1));
+  return fmt::format(
+      "A live test needs about {} players each side to find this effect at 80% power "
+      "(this one had {} and {}).",
+      Thousands(needed), Thousands(n2), Thousands(n1));
 }
 
 Card ComparisonSections::VerdictCard(const Compared& c) const {
@@ -130,8 +133,8 @@ Card ComparisonSections::VerdictCard(const Compared& c) const {
     ++compared;
     if (ExcludesZero(Field(m, "difference"))) ++excluding;
   }
-  card.notes.push_back(fmt::format("{} figures compared, {} with a 95% interval that excludes 0.", compared,
-                                   excluding));
+  card.notes.push_back(
+      fmt::format("{} figures compared, {} with a 95% interval that excludes 0.", compared, excluding));
   card.notes.push_back(Unpaired() ? "Different players on each side (Welch's intervals), as in a live test."
                                   : "The same players played each arm: intervals of the paired differences.");
   if (Unpaired() && primary) {
@@ -145,8 +148,9 @@ void ComparisonSections::Verdicts() {
   std::vector<Card> cards;
   for (const Compared& c : compared_) cards.push_back(VerdictCard(c));
   page_.AddCards("verdicts", cards);
-  page_.AddNote("Better, worse or no evidence by the direction good for each figure: more revenue, retention "
-                "and time between full-screen ads, fewer interstitials per session.");
+  page_.AddNote(
+      "Better, worse or no evidence by the direction good for each figure: more revenue, retention "
+      "and time between full-screen ads, fewer interstitials per session.");
 }
 
 void ComparisonSections::Differences() {
@@ -188,9 +192,10 @@ void ComparisonSections::Forest() {
   config["options"]["scales"]["y"].erase("beginAtZero");
   charts::SetAxisFormat(config, "x", "relative");
   charts::MarkDifferences(config, "x");
-  page_.AddChart("Each headline figure against " + control_, config, {},
-                 "The relative difference of each figure (dot) with its 95% interval (bar); the black line is "
-                 "no difference. An interval clear of the line is evidence of a difference.");
+  page_.AddChart(
+      "Each headline figure against " + control_, config, {},
+      "The relative difference of each figure (dot) with its 95% interval (bar); the black line is "
+      "no difference. An interval clear of the line is evidence of a difference.");
 }
 
 void ComparisonSections::RevenueByDay() {
@@ -210,10 +215,11 @@ void ComparisonSections::RevenueByDay() {
       value.push_back(Part(Field(m, "difference"), "value"));
       low.push_back(Part(Field(m, "difference"), "low"));
       high.push_back(Part(Field(m, "difference"), "high"));
-      table.AddRow({{c.name},
-                    {kCohortLabels[k]},
-                    {Unit{Unit::Money}.Difference(Field(m, "difference")), ExcludesZero(Field(m, "difference"))},
-                    {RelativeText(Field(m, "relative"))}});
+      table.AddRow(
+          {{c.name},
+           {kCohortLabels[k]},
+           {Unit{Unit::Money}.Difference(Field(m, "difference")), ExcludesZero(Field(m, "difference"))},
+           {RelativeText(Field(m, "relative"))}});
     }
     const charts::Style style = charts::ArmStyle(c.index);
     datasets.push_back(charts::Line(c.name + ": difference in revenue per install", value, style));
@@ -224,17 +230,19 @@ void ComparisonSections::RevenueByDay() {
   charts::MarkDifferences(config, "y");
   page_.AddChart(
       "Revenue per install against " + control_ + " by cohort day", config, table,
-      Unpaired() ? "The difference itself with its Welch interval: the variants' own bands overlap even where "
-                   "this interval is clear of 0."
-                 : "The difference measured player by player, with its paired interval. Each arm's own band "
-                   "(below) is wide because players differ from one another; the same players' difference "
-                   "is far narrower, so the bands can overlap where the difference is clearly not 0.");
+      Unpaired()
+          ? "The difference itself with its Welch interval: the variants' own bands overlap even where "
+            "this interval is clear of 0."
+          : "The difference measured player by player, with its paired interval. Each arm's own band "
+            "(below) is wide because players differ from one another; the same players' difference "
+            "is far narrower, so the bands can overlap where the difference is clearly not 0.");
 }
 
 void ComparisonSections::FullTable() {
   const std::string side = Unpaired() ? "variant" : "arm";
-  Table table{{side, "figure", control_, side + "'s value", "difference [95% interval]", "relative [95% interval]"},
-              {}};
+  Table table{
+      {side, "figure", control_, side + "'s value", "difference [95% interval]", "relative [95% interval]"},
+      {}};
   for (const Compared& c : compared_)
     for (const auto& [key, m] : Field(*c.arm, "against_control").items()) {
       const Unit u = Unit::Of(Field(m, "unit"));

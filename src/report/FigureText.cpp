@@ -57,32 +57,40 @@ std::string Unit::Format(double value, bool sign) const {
   return Signed(value, sign, fmt::format("{:.2f}", a));
 }
 
-std::string Unit::Estimate(const Json& estimate, bool sign) const {
-  const Json value = Part(estimate, "value"), low = Part(estimate, "low"), high = Part(estimate, "high");
+namespace {
+
+// "V [L, H]" of an estimate times `scale`, each part written by `write`, then `suffix` after V;
+// "n/a" when it has no value, V alone without an interval.
+template <class Write>
+std::string WithInterval(const Json& estimate, double scale, Write write, const std::string& suffix = "") {
+  const Json value = Part(estimate, "value", scale), low = Part(estimate, "low", scale),
+             high = Part(estimate, "high", scale);
   if (value.is_null()) return "n/a";
-  std::string s = Format(value.get<double>(), sign);
+  std::string s = write(value.get<double>()) + suffix;
   if (low.is_number() && high.is_number())
-    s += " [" + Format(low.get<double>(), sign) + ", " + Format(high.get<double>(), sign) + "]";
+    s += " [" + write(low.get<double>()) + ", " + write(high.get<double>()) + "]";
   return s;
+}
+
+std::string SignedFixed(double v, int digits) {
+  return fmt::format("{}{:.{}f}", v > 0 ? "+" : "", v, digits);
+}
+
+}  // namespace
+
+std::string Unit::Estimate(const Json& estimate, bool sign) const {
+  return WithInterval(estimate, 1, [&](double v) { return Format(v, sign); });
 }
 
 std::string Unit::Difference(const Json& estimate) const {
   if (kind != Share) return Estimate(estimate, true);
-  const Json value = Part(estimate, "value", 100), low = Part(estimate, "low", 100), high = Part(estimate, "high", 100);
-  if (value.is_null()) return "n/a";
-  auto pts = [](double v) { return fmt::format("{}{:.2f}", v > 0 ? "+" : "", v); };
-  std::string s = pts(value.get<double>()) + " pts";
-  if (low.is_number() && high.is_number()) s += " [" + pts(low.get<double>()) + ", " + pts(high.get<double>()) + "]";
-  return s;
+  return WithInterval(
+      estimate, 100, [](double v) { return SignedFixed(v, 2); }, " pts");
 }
 
 std::string RelativeText(const Json& estimate) {
-  const Json value = Part(estimate, "value", 100), low = Part(estimate, "low", 100), high = Part(estimate, "high", 100);
-  if (value.is_null()) return "n/a";
-  auto pct = [](double v) { return fmt::format("{}{:.1f}", v > 0 ? "+" : "", v); };
-  std::string s = pct(value.get<double>()) + "%";
-  if (low.is_number() && high.is_number()) s += " [" + pct(low.get<double>()) + ", " + pct(high.get<double>()) + "]";
-  return s;
+  return WithInterval(
+      estimate, 100, [](double v) { return SignedFixed(v, 1); }, "%");
 }
 
 std::string Thousands(double value) {

@@ -55,8 +55,9 @@ std::vector<Arm> ArmsOf(const Json& doc) {
   if (listed == doc.end() || !listed->is_array() || listed->empty()) return {{"", &doc}};
   for (const Json& a : *listed) {
     const Json* f = a.contains("figures") ? &a.at("figures") : &a;
-    std::string name = a.contains("name") && a.at("name").is_string() ? a.at("name").get<std::string>()
-                                                                      : fmt::format("arm {}", arms.size() + 1);
+    std::string name = a.contains("name") && a.at("name").is_string()
+                           ? a.at("name").get<std::string>()
+                           : fmt::format("arm {}", arms.size() + 1);
     arms.push_back({std::move(name), f});
   }
   return arms;
@@ -85,7 +86,8 @@ std::string Number(const Json& v, int digits = 0) {
 template <class Pick>
 Json Column(const Json& rows, Pick pick, const char* part = "value", double scale = 1, bool share = false) {
   Json out = Json::array();
-  for (const Json& row : rows) out.push_back(share ? SharePart(pick(row), part) : Part(pick(row), part, scale));
+  for (const Json& row : rows)
+    out.push_back(share ? SharePart(pick(row), part) : Part(pick(row), part, scale));
   return out;
 }
 
@@ -163,14 +165,16 @@ class FleetPage {
     const Json& settings = Field(doc_, "settings");
     const Json& players = Field(settings, "players");
     const Json& days = Field(settings, "days");
-    return fmt::format("Howl fleet: {} players × {} days", players.is_number() ? Thousands(players.get<double>()) : "?",
-                       Number(days));
+    return fmt::format("Howl fleet: {} players × {} days",
+                       players.is_number() ? Thousands(players.get<double>()) : "?", Number(days));
   }
 
   // An arm's rows of the days shown.
   [[nodiscard]] const Json& Cohort(const Arm& arm) const { return cohorts_[Index(arm)]; }
   [[nodiscard]] const Json& Calendar(const Arm& arm) const { return calendars_[Index(arm)]; }
-  [[nodiscard]] std::size_t Index(const Arm& arm) const { return static_cast<std::size_t>(&arm - arms_.data()); }
+  [[nodiscard]] std::size_t Index(const Arm& arm) const {
+    return static_cast<std::size_t>(&arm - arms_.data());
+  }
   [[nodiscard]] Json CohortLabels(std::size_t from = 0) const {
     Json labels = Json::array();
     for (std::size_t n = from; n < cohortDays_; ++n) labels.push_back(fmt::format("D{}", n));
@@ -203,22 +207,28 @@ class FleetPage {
                          ? fmt::format("spread over {:g} days", spread.get<double>())
                          : "all on the first day"});
     if (tiles.back().value != "n/a") tiles.back().value = Thousands(Field(f, "installs").get<double>());
-    tiles.push_back({"DAU (mean)", Thousands(dau / days),
-                     fmt::format("from {} to {} a day", Thousands(calendar.empty() ? 0 : lowest), Thousands(highest))});
+    tiles.push_back(
+        {"DAU (mean)", Thousands(dau / days),
+         fmt::format("from {} to {} a day", Thousands(calendar.empty() ? 0 : lowest), Thousands(highest))});
     for (std::size_t n : {1, 7, 30})
-      tiles.push_back(TileOf(fmt::format("D{} retention", n), {Unit::Share}, CohortFigure(arm, n, "retention")));
+      tiles.push_back(
+          TileOf(fmt::format("D{} retention", n), {Unit::Share}, CohortFigure(arm, n, "retention")));
     const Json& revenue = Field(f, "revenue");
-    tiles.push_back({"ARPDAU", revenue.is_number() && dau > 0 ? Unit{Unit::Money}.Format(revenue.get<double>() / dau) : "n/a",
-                     revenue.is_number() ? "revenue " + Unit{Unit::Money}.Format(revenue.get<double>()) + " / player-days"
-                                         : ""});
+    tiles.push_back(
+        {"ARPDAU",
+         revenue.is_number() && dau > 0 ? Unit{Unit::Money}.Format(revenue.get<double>() / dau) : "n/a",
+         revenue.is_number() ? "revenue " + Unit{Unit::Money}.Format(revenue.get<double>()) + " / player-days"
+                             : ""});
     for (std::size_t n : {7, 30})
       tiles.push_back(TileOf(fmt::format("revenue per install D{}", n), {Unit::Money},
                              CohortFigure(arm, n, "revenue_per_install")));
     const Json& experience = Field(f, "experience");
-    tiles.push_back(TileOf("interstitials per session", {Unit::Count}, Field(experience, "interstitials_per_session")));
+    tiles.push_back(
+        TileOf("interstitials per session", {Unit::Count}, Field(experience, "interstitials_per_session")));
     const Json& lost = Field(experience, "rewards_lost");
     const bool anyLost = lost.is_number() && lost.get<double>() > 0;
-    tiles.push_back({"rewards lost", Number(lost), anyLost ? "rewarded videos completed without the reward" : "none",
+    tiles.push_back({"rewards lost", Number(lost),
+                     anyLost ? "rewarded videos completed without the reward" : "none",
                      anyLost ? Tone::Alert : Tone::Plain});
     page_.AddTiles("headline", tiles);
   }
@@ -227,8 +237,9 @@ class FleetPage {
     // What was played, open under the first screen's figures; how the page was made, folded.
     std::vector<std::pair<std::string, std::string>> configuration = facts_.configuration;
     for (const Json& arm : Field(doc_, "arms").is_array() ? Field(doc_, "arms") : Json::array())
-      configuration.emplace_back(std::string(comparison_.Unpaired() ? "variant " : "arm ") + Text(Field(arm, "name")),
-                                 ChangesText(Field(arm, "setup")));
+      configuration.emplace_back(
+          std::string(comparison_.Unpaired() ? "variant " : "arm ") + Text(Field(arm, "name")),
+          ChangesText(Field(arm, "setup")));
     if (!configuration.empty()) page_.AddFacts(std::move(configuration));
     const Json& settings = Field(doc_, "settings");
     std::vector<std::pair<std::string, std::string>> facts = {
@@ -242,13 +253,15 @@ class FleetPage {
       const std::string who = arm.name.empty() ? "" : " (" + arm.name + ")";
       facts.emplace_back("installs" + who, Number(Field(*arm.figures, "installs")));
       const Json& revenue = Field(*arm.figures, "revenue");
-      facts.emplace_back("revenue" + who, revenue.is_number() ? Unit{Unit::Money}.Format(revenue.get<double>()) : "n/a");
+      facts.emplace_back("revenue" + who,
+                         revenue.is_number() ? Unit{Unit::Money}.Format(revenue.get<double>()) : "n/a");
     }
     page_.AddRun(facts_.command, std::move(facts));
   }
 
   // Per-arm columns of a table: "arm: title" for each of `titles`.
-  [[nodiscard]] std::vector<std::string> Header(const std::string& first, const std::vector<std::string>& titles) const {
+  [[nodiscard]] std::vector<std::string> Header(const std::string& first,
+                                                const std::vector<std::string>& titles) const {
     std::vector<std::string> header{first};
     for (const Arm& arm : arms_)
       for (const std::string& t : titles) header.push_back(arm.Label(t));
@@ -257,16 +270,19 @@ class FleetPage {
 
   // A line per arm of the estimate `pick` finds in each cohort day from day `from`, with its band.
   template <class Pick>
-  void CohortCurve(const std::string& title, const Unit& unit, const std::string& note, Pick pick, std::size_t from) {
+  void CohortCurve(const std::string& title, const Unit& unit, const std::string& note, Pick pick,
+                   std::size_t from) {
     const bool share = unit.kind == Unit::Share;
     const double scale = share ? 100 : 1;
     Json datasets = Json::array();
     Table table{Header("day n", {"players", title}), {}};
     for (std::size_t a = 0; a < arms_.size(); ++a) {
       const Json rows = Tail(Cohort(arms_[a]), from);
-      datasets.push_back(charts::Line(arms_[a].Label(title), Column(rows, pick, "value", scale, share), Style(a)));
-      charts::AddBand(datasets, Column(rows, pick, "low", scale, share), Column(rows, pick, "high", scale, share),
-                      Style(a).colour, arms_[a].Label("95% interval"));
+      datasets.push_back(
+          charts::Line(arms_[a].Label(title), Column(rows, pick, "value", scale, share), Style(a)));
+      charts::AddBand(datasets, Column(rows, pick, "low", scale, share),
+                      Column(rows, pick, "high", scale, share), Style(a).colour,
+                      arms_[a].Label("95% interval"));
     }
     for (std::size_t n = from; n < cohortDays_; ++n) {
       std::vector<Cell> row{{fmt::format("D{}", n)}};
@@ -291,12 +307,15 @@ class FleetPage {
     page_.AddSection("Retention and revenue per install");
     CohortCurve(
         "Retention", {Unit::Share},
-        "From day 1 (day 0 is every player): of the players whose day n ended inside the run, the share with a "
+        "From day 1 (day 0 is every player): of the players whose day n ended inside the run, the share with "
+        "a "
         "session starting in their day n.",
-        [](const Json& r) -> const Json& { return Field(r, "retention"); }, std::min<std::size_t>(1, cohortDays_));
+        [](const Json& r) -> const Json& { return Field(r, "retention"); },
+        std::min<std::size_t>(1, cohortDays_));
     CohortCurve(
         "Revenue per install", {Unit::Money},
-        "The LTV curve: of the players whose day n ended inside the run, revenue from install to the end of day n, "
+        "The LTV curve: of the players whose day n ended inside the run, revenue from install to the end of "
+        "day n, "
         "divided by their number; the band is the 95% interval.",
         [](const Json& r) -> const Json& { return Field(r, "revenue_per_install"); }, 0);
   }
@@ -314,17 +333,20 @@ class FleetPage {
     }
     for (std::size_t d = 0; d < calendarDays_; ++d) {
       std::vector<Cell> row{{Text(Field(Calendar(arms_.front())[d], "date"))}};
-      for (const Arm& arm : arms_) row.push_back({Unit{Unit::Money}.Estimate(Field(Calendar(arm)[d], "arpdau"))});
+      for (const Arm& arm : arms_)
+        row.push_back({Unit{Unit::Money}.Estimate(Field(Calendar(arm)[d], "arpdau"))});
       table.AddRow(std::move(row));
     }
     Json config = charts::Chart("line", CalendarLabels(), datasets, "calendar day (UTC)", "$ per DAU");
     charts::SetAxisFormat(config, "y", "money");
     page_.AddChart("ARPDAU by calendar day", config, table, "A day's ad revenue / that day's DAU.");
-    ByFormat("ARPDAU by format", "arpdau_by_format", "money", "A day's revenue of each format / that day's DAU.");
+    ByFormat("ARPDAU by format", "arpdau_by_format", "money",
+             "A day's revenue of each format / that day's DAU.");
   }
 
   // Small multiples: one chart per format of the figure `key` by calendar day, the arms overlaid.
-  void ByFormat(const std::string& title, const char* key, const std::string& format, const std::string& note) {
+  void ByFormat(const std::string& title, const char* key, const std::string& format,
+                const std::string& note) {
     std::vector<std::pair<std::string, Json>> small;
     std::string none;
     for (std::size_t f = 0; f < std::size(kFormats); ++f) {
@@ -333,9 +355,10 @@ class FleetPage {
       Json datasets = Json::array();
       const bool share = format == "share";
       for (std::size_t a = 0; a < arms_.size(); ++a)
-        datasets.push_back(charts::Line(arms_[a].Label(kFormatTitles[f]),
-                                        Column(Calendar(arms_[a]), pick, "value", share ? 100 : 1, share),
-                                        arms_.size() > 1 ? Style(a) : charts::Style{charts::FormatColour(f), {}}));
+        datasets.push_back(
+            charts::Line(arms_[a].Label(kFormatTitles[f]),
+                         Column(Calendar(arms_[a]), pick, "value", share ? 100 : 1, share),
+                         arms_.size() > 1 ? Style(a) : charts::Style{charts::FormatColour(f), {}}));
       const bool any = std::any_of(datasets.begin(), datasets.end(), [](const Json& d) {
         return std::any_of(d["data"].begin(), d["data"].end(), [](const Json& v) { return !v.is_null(); });
       });
@@ -348,7 +371,8 @@ class FleetPage {
       charts::SetAxisFormat(config, "y", format);
       small.emplace_back(kFormatTitles[f], std::move(config));
     }
-    page_.AddSmallCharts(title, std::move(small), {}, none.empty() ? note : note + " No figures for: " + none + ".");
+    page_.AddSmallCharts(title, std::move(small), {},
+                         none.empty() ? note : note + " No figures for: " + none + ".");
   }
 
   // The mean over the run's days of the estimate that `pick` finds, each day weighted by its DAU.
@@ -366,9 +390,10 @@ class FleetPage {
   }
 
   void AdEconomics() {
-    page_.AddSection("Ad economics", "Over the run's days, each day weighted by its DAU: fill rate (requests the "
-                                     "networks filled), show rate (shows of the ads loaded), eCPM by network, "
-                                     "impressions per DAU and the revenue each format made.");
+    page_.AddSection("Ad economics",
+                     "Over the run's days, each day weighted by its DAU: fill rate (requests the "
+                     "networks filled), show rate (shows of the ads loaded), eCPM by network, "
+                     "impressions per DAU and the revenue each format made.");
     Table formats{Header("format", {"fill rate", "show rate", "impressions per DAU", "revenue"}), {}};
     Table networks{Header("format", {"eCPM MAX", "eCPM AdMob"}), {}};
     for (std::size_t f = 0; f < std::size(kFormats); ++f) {
@@ -384,20 +409,24 @@ class FleetPage {
         double revenue = 0;
         for (const Json& day : Calendar(arm)) {
           const Json v = Part(of("arpdau_by_format")(day), "value");
-          if (v.is_number() && Field(day, "dau").is_number()) revenue += v.get<double>() * Field(day, "dau").get<double>();
+          if (v.is_number() && Field(day, "dau").is_number())
+            revenue += v.get<double>() * Field(day, "dau").get<double>();
         }
         row.push_back({Unit{Unit::Money}.Format(revenue)});
         for (const char* network : kNetworks)
-          ecpm.push_back({Unit{Unit::Money}.Estimate(Weighted(arm, [name, network](const Json& r) -> const Json& {
-            return Field(Field(Field(r, "ecpm"), name), network);
-          }))});
+          ecpm.push_back(
+              {Unit{Unit::Money}.Estimate(Weighted(arm, [name, network](const Json& r) -> const Json& {
+                return Field(Field(Field(r, "ecpm"), name), network);
+              }))});
       }
       formats.AddRow(std::move(row));
       networks.AddRow(std::move(ecpm));
     }
     page_.AddTable("By format", formats);
-    page_.AddTable("eCPM by format and network", networks, "Revenue per thousand impressions each network paid.");
-    ByFormat("Impressions per DAU by format", "impressions_per_dau", "count", "Shown ads per player active that day.");
+    page_.AddTable("eCPM by format and network", networks,
+                   "Revenue per thousand impressions each network paid.");
+    ByFormat("Impressions per DAU by format", "impressions_per_dau", "count",
+             "Shown ads per player active that day.");
     ByFormat("Fill rate by format", "fill_rate", "share", "Requests the networks filled, by day.");
   }
 
@@ -410,7 +439,8 @@ class FleetPage {
     auto end = [](const Json& r) -> const Json& { return Field(r, "by_end"); };
     for (std::size_t a = 0; a < arms_.size(); ++a) {
       const Json& rows = arms_[a].At("chapter_funnel");
-      datasets.push_back(charts::Line(arms_[a].Label("won by the end"), Column(rows, end, "value", 100, true), Style(a)));
+      datasets.push_back(
+          charts::Line(arms_[a].Label("won by the end"), Column(rows, end, "value", 100, true), Style(a)));
       datasets.back()["type"] = "line";
     }
     std::string drop;
@@ -423,15 +453,17 @@ class FleetPage {
         row.push_back({Unit{Unit::Share}.Estimate(Field(r, "by_day7"))});
         row.push_back({Unit{Unit::Share}.Estimate(Field(r, "by_end"))});
         const Json now = Part(Field(r, "by_end"), "value");
-        const Json before = k ? Part(Field(arm.At("chapter_funnel")[k - 1], "by_end"), "value") : Json(nullptr);
+        const Json before =
+            k ? Part(Field(arm.At("chapter_funnel")[k - 1], "by_end"), "value") : Json(nullptr);
         const bool step = now.is_number() && before.is_number() && before.get<double>() > 0;
         row.push_back({step ? Unit{Unit::Share}.Format(now.get<double>() / before.get<double>()) : ""});
         if (step && &arm == &arms_.front() && before.get<double>() - now.get<double>() > largest) {
           largest = before.get<double>() - now.get<double>();
-          drop = fmt::format("The largest drop: from chapter {} to chapter {}, {:.1f}% of installs ({} of those who "
-                             "won chapter {} did not win the next).",
-                             k, k + 1, largest * 100,
-                             Unit{Unit::Share}.Format(1 - now.get<double>() / before.get<double>()), k);
+          drop = fmt::format(
+              "The largest drop: from chapter {} to chapter {}, {:.1f}% of installs ({} of those who "
+              "won chapter {} did not win the next).",
+              k, k + 1, largest * 100, Unit{Unit::Share}.Format(1 - now.get<double>() / before.get<double>()),
+              k);
         }
       }
       table.AddRow(std::move(row));
@@ -449,8 +481,9 @@ class FleetPage {
 
   void Experience() {
     page_.AddSection("Experience", "Per session: one launch of the app, from scene 0 to the quit.");
-    const std::pair<const char*, const char*> counts[] = {{"interstitials_per_session", "interstitials per session"},
-                                                          {"full_screen_per_session", "full-screen ads per session"}};
+    const std::pair<const char*, const char*> counts[] = {
+        {"interstitials_per_session", "interstitials per session"},
+        {"full_screen_per_session", "full-screen ads per session"}};
     const std::pair<const char*, const char*> seconds[] = {
         {"median_seconds_between_full_screen", "median time between full-screen ads"}};
     const std::pair<const char*, const char*> shares[] = {
@@ -470,7 +503,8 @@ class FleetPage {
       std::vector<Cell> row{{title}};
       for (const Arm& arm : arms_) {
         const Json& v = Field(arm.At("experience"), key);
-        row.push_back({Number(v), std::string(key) == "rewards_lost" && v.is_number() && v.get<double>() > 0});
+        row.push_back(
+            {Number(v), std::string(key) == "rewards_lost" && v.is_number() && v.get<double>() > 0});
       }
       table.AddRow(std::move(row));
     }
@@ -479,7 +513,8 @@ class FleetPage {
 
   // Dot-and-whisker rows: each figure of `figures`, one row per arm, on one scale from 0.
   template <std::size_t N>
-  void Whiskers(const std::string& title, const Unit& unit, const std::pair<const char*, const char*> (&figures)[N]) {
+  void Whiskers(const std::string& title, const Unit& unit,
+                const std::pair<const char*, const char*> (&figures)[N]) {
     std::vector<Whisker> rows;
     double top = unit.kind == Unit::Share ? 1 : 0;
     for (const auto& [key, label] : figures)
@@ -500,8 +535,9 @@ class FleetPage {
         rows.push_back(std::move(w));
       }
     page_.AddWhiskers(title, rows, 0, top,
-                      unit.kind == Unit::Share ? "The dot is the figure, the line its 95% interval, on a scale of 0-100%."
-                                               : "The dot is the figure, the line its 95% interval; the scale starts at 0.");
+                      unit.kind == Unit::Share
+                          ? "The dot is the figure, the line its 95% interval, on a scale of 0-100%."
+                          : "The dot is the figure, the line its 95% interval; the scale starts at 0.");
   }
 
   void Activity() {
@@ -510,8 +546,11 @@ class FleetPage {
     Table table{Header("date (UTC)", {"installs", "DAU", "sessions", "minutes per DAU"}), {}};
     for (std::size_t a = 0; a < arms_.size(); ++a) {
       const Json& rows = Calendar(arms_[a]);
-      datasets.push_back(charts::Line(arms_[a].Label("active players (DAU)"), Numbers(rows, "dau"), Style(a)));
-      if (a == 0) datasets.push_back(charts::Line("installs", Numbers(rows, "installs"), charts::FormatColour(5), true));
+      datasets.push_back(
+          charts::Line(arms_[a].Label("active players (DAU)"), Numbers(rows, "dau"), Style(a)));
+      if (a == 0)
+        datasets.push_back(
+            charts::Line("installs", Numbers(rows, "installs"), charts::FormatColour(5), true));
     }
     for (std::size_t d = 0; d < calendarDays_; ++d) {
       std::vector<Cell> row{{Text(Field(Calendar(arms_.front())[d], "date"))}};
@@ -528,15 +567,17 @@ class FleetPage {
       }
       table.AddRow(std::move(row));
     }
-    page_.AddChart("Active players by calendar day",
-                   charts::Chart("line", CalendarLabels(), datasets, "calendar day (UTC)", "players"), table,
-                   "DAU: players with a session starting that day; installs dashed (the same players in every arm).");
+    page_.AddChart(
+        "Active players by calendar day",
+        charts::Chart("line", CalendarLabels(), datasets, "calendar day (UTC)", "players"), table,
+        "DAU: players with a session starting that day; installs dashed (the same players in every arm).");
   }
 
   void Thresholds() {
-    page_.AddSection("LTV thresholds",
-                     "The SDK's revenue threshold events fire on its running total; each name promises that share "
-                     "of players. Shown: the share whose event fired by day 0 and by the last day n.");
+    page_.AddSection(
+        "LTV thresholds",
+        "The SDK's revenue threshold events fire on its running total; each name promises that share "
+        "of players. Shown: the share whose event fired by day 0 and by the last day n.");
     const std::size_t last = cohortDays_ > 0 ? cohortDays_ - 1 : 0;
     Json labels = Json::array(), promised = Json::array(), datasets = Json::array();
     for (std::size_t t = 0; t < std::size(kThresholds); ++t) {
@@ -544,7 +585,9 @@ class FleetPage {
       promised.push_back(kPromises[t] * 100);
     }
     datasets.push_back(charts::Bar("promised share", promised, 7, 0.6));
-    Table table{Header("threshold", {"by D0", fmt::format("by D{}", last), "day-0 revenue that keeps the promise"}), {}};
+    Table table{
+        Header("threshold", {"by D0", fmt::format("by D{}", last), "day-0 revenue that keeps the promise"}),
+        {}};
     table.header.insert(table.header.begin() + 1, "promised");
     for (std::size_t a = 0; a < arms_.size(); ++a) {
       Json day0 = Json::array(), lastDay = Json::array();
@@ -562,9 +605,12 @@ class FleetPage {
     for (std::size_t t = 0; t < std::size(kThresholds); ++t) {
       std::vector<Cell> row{{kThresholds[t]}, {fmt::format("{:.0f}%", kPromises[t] * 100)}};
       for (const Arm& arm : arms_) {
-        row.push_back({Unit{Unit::Share}.Estimate(Field(CohortFigure(arm, 0, "threshold_shares"), kThresholds[t]))});
-        row.push_back({Unit{Unit::Share}.Estimate(Field(CohortFigure(arm, last, "threshold_shares"), kThresholds[t]))});
-        row.push_back({Unit{Unit::Money}.Estimate(Field(Field(*arm.figures, "day0_calibration"), kThresholds[t]))});
+        row.push_back(
+            {Unit{Unit::Share}.Estimate(Field(CohortFigure(arm, 0, "threshold_shares"), kThresholds[t]))});
+        row.push_back(
+            {Unit{Unit::Share}.Estimate(Field(CohortFigure(arm, last, "threshold_shares"), kThresholds[t]))});
+        row.push_back(
+            {Unit{Unit::Money}.Estimate(Field(Field(*arm.figures, "day0_calibration"), kThresholds[t]))});
       }
       table.AddRow(std::move(row));
     }
@@ -592,8 +638,8 @@ std::string FleetReportHtml(const nlohmann::ordered_json& figures, const RunFact
 void WriteFleetReport(const std::filesystem::path& path, const nlohmann::ordered_json& figures,
                       const std::string& commandLine,
                       const std::vector<std::pair<std::string, std::string>>& configuration) {
-  fleet::WriteWhole(path,
-                    FleetReportHtml(figures, {RelativeCommand(commandLine), std::string(BuildCommit()), configuration}));
+  fleet::WriteWhole(path, FleetReportHtml(figures, {RelativeCommand(commandLine), std::string(BuildCommit()),
+                                                    configuration}));
 }
 
 }  // namespace report

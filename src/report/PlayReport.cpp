@@ -98,7 +98,8 @@ class PlayPage {
     const In& plays = Items(Get(play_, "chapters"));
     std::string title = "Howl play: ";
     if (!plays.empty()) {
-      const std::string first = Whole(Get(plays.front(), "chapter")), last = Whole(Get(plays.back(), "chapter"));
+      const std::string first = Whole(Get(plays.front(), "chapter")),
+                        last = Whole(Get(plays.back(), "chapter"));
       title += first == last ? "chapter " + first : "chapters " + first + "-" + last;
     } else {
       title += "a run";
@@ -132,11 +133,14 @@ class PlayPage {
     int won = 0;
     std::string lost;
     for (const In& c : plays) {
-      if (Get(c, "won") == true) ++won;
-      else lost += (lost.empty() ? "" : ", ") + Whole(Get(c, "chapter"));
+      if (Get(c, "won") == true)
+        ++won;
+      else
+        lost += (lost.empty() ? "" : ", ") + Whole(Get(c, "chapter"));
     }
-    tiles.push_back({"chapters won", fmt::format("{} of {}", won, plays.size()),
-                     lost.empty() ? (plays.empty() ? "no chapter played" : "none lost") : "lost: chapter " + lost});
+    tiles.push_back(
+        {"chapters won", fmt::format("{} of {}", won, plays.size()),
+         lost.empty() ? (plays.empty() ? "no chapter played" : "none lost") : "lost: chapter " + lost});
     const In& formats = Get(Get(play_, "ads"), "formats");
     double revenue = 0, paid = 0;
     std::map<std::string, double> refusals;
@@ -154,17 +158,20 @@ class PlayPage {
       }
     const In& ltv = Get(play_, "user_level_ltv");
     tiles.push_back({"revenue", formats.is_object() ? Money(In(revenue)) : "n/a",
-                     ltv.is_object() ? "userLevelLTV " + Money(Get(ltv, "start_usd")) + " to " + Money(Get(ltv, "end_usd"))
+                     ltv.is_object() ? "userLevelLTV " + Money(Get(ltv, "start_usd")) + " to " +
+                                           Money(Get(ltv, "end_usd"))
                                      : "ad revenue the networks reported"});
     const In& toGame = Get(play_, "rewards_paid_to_game");
     tiles.push_back({"rewards paid", toGame.is_number() ? Whole(toGame) : Whole(In(paid)),
                      "rewarded ads whose reward reached the game"});
     std::vector<std::pair<std::string, double>> top(refusals.begin(), refusals.end());
-    std::stable_sort(top.begin(), top.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+    std::stable_sort(top.begin(), top.end(),
+                     [](const auto& a, const auto& b) { return a.second > b.second; });
     std::string rest;
     for (std::size_t i = 1; i < top.size() && i < 4; ++i)
       rest += fmt::format("{}{} ({:.0f})", i > 1 ? ", " : "", top[i].first, top[i].second);
-    tiles.push_back({"refused most by", top.empty() ? "none" : fmt::format("{} ({:.0f})", top[0].first, top[0].second),
+    tiles.push_back({"refused most by",
+                     top.empty() ? "none" : fmt::format("{} ({:.0f})", top[0].first, top[0].second),
                      rest.empty() ? (top.empty() ? "no ad was refused" : "no other rule") : "then " + rest});
     tiles.insert(tiles.end(), ads.begin(), ads.end());
     page_.AddTiles("outcome", tiles);
@@ -266,10 +273,11 @@ class PlayPage {
     Json line = charts::Line("revenue so far", points, 0);
     line["stepped"] = true;
     line["pointRadius"] = 0;
-    Json config = TimeAxis(charts::Chart("line", Json::array(), Json::array({line}), "game seconds", "revenue"));
+    Json config =
+        TimeAxis(charts::Chart("line", Json::array(), Json::array({line}), "game seconds", "revenue"));
     charts::SetAxisFormat(config, "y", "money");
-    page_.AddChart("Revenue accumulating", config,
-                   table, "Each shown ad's value as its network reported it.");
+    page_.AddChart("Revenue accumulating", config, table,
+                   "Each shown ad's value as its network reported it.");
   }
 
   void Summary() {
@@ -353,8 +361,8 @@ std::string PlayReportHtml(const nlohmann::json& play, const nlohmann::json& dec
 void WritePlayReport(const std::filesystem::path& path, const nlohmann::json& play,
                      const nlohmann::json& decisions, const nlohmann::json& timeline,
                      const std::string& commandLine) {
-  fleet::WriteWhole(path,
-                    PlayReportHtml(play, decisions, timeline, {RelativeCommand(commandLine), std::string(BuildCommit())}));
+  fleet::WriteWhole(path, PlayReportHtml(play, decisions, timeline,
+                                         {RelativeCommand(commandLine), std::string(BuildCommit())}));
 }
 
 }  // namespace report

@@ -155,7 +155,8 @@ const char* ToneClass(Tone tone) {
 }
 
 std::string TableHtml(const Table& table, const char* css = "") {
-  std::string html = fmt::format("<div class=\"scroll\"><table{}>", *css ? fmt::format(" class=\"{}\"", css) : "");
+  std::string html =
+      fmt::format("<div class=\"scroll\"><table{}>", *css ? fmt::format(" class=\"{}\"", css) : "");
   if (!table.header.empty()) {
     html += "<tr>";
     for (const std::string& h : table.header) html += "<th>" + EscapeHtml(h) + "</th>";
@@ -232,8 +233,8 @@ void ReportPage::AddCards(const std::string& id, const std::vector<Card>& cards)
   body_ += "</div>\n";
 }
 
-void ReportPage::AddWhiskers(const std::string& title, const std::vector<Whisker>& rows, double from, double to,
-                             const std::string& note) {
+void ReportPage::AddWhiskers(const std::string& title, const std::vector<Whisker>& rows, double from,
+                             double to, const std::string& note) {
   body_ += "<h3>" + EscapeHtml(title) + "</h3>\n" + Note(note) + "<div class=\"whiskers\">\n";
   for (const Whisker& w : rows) {
     std::string track;
@@ -241,8 +242,8 @@ void ReportPage::AddWhiskers(const std::string& title, const std::vector<Whisker
       const std::string colour = EscapeHtml(w.colour);
       if (w.interval) {
         const double a = Percent(w.low, from, to), b = Percent(w.high, from, to);
-        track += fmt::format("<span class=\"wh\" style=\"left:{:.2f}%;width:{:.2f}%;background:{}\"></span>", a,
-                             std::max(b - a, 0.3), colour);
+        track += fmt::format("<span class=\"wh\" style=\"left:{:.2f}%;width:{:.2f}%;background:{}\"></span>",
+                             a, std::max(b - a, 0.3), colour);
       }
       track += fmt::format("<span class=\"dot\" style=\"left:{:.2f}%;background:{}\"></span>",
                            Percent(w.value, from, to), colour);
@@ -263,8 +264,8 @@ void ReportPage::AddNote(const std::string& note) {
 
 void ReportPage::Canvas(const std::string& title, nlohmann::ordered_json config, const char* css) {
   body_ += fmt::format(
-      "<div class=\"{}\"><canvas id=\"chart-{}\" data-datasets=\"{}\" aria-label=\"{}\"></canvas></div>\n", css,
-      charts(), CountDatasets(config), EscapeHtml(title));
+      "<div class=\"{}\"><canvas id=\"chart-{}\" data-datasets=\"{}\" aria-label=\"{}\"></canvas></div>\n",
+      css, charts(), CountDatasets(config), EscapeHtml(title));
   configs_.push_back(std::move(config));
 }
 
@@ -288,10 +289,11 @@ void ReportPage::AddSmallCharts(const std::string& title,
   if (!table.rows.empty()) body_ += Folded(table);
 }
 
-void ReportPage::AddTable(const std::string& title, const Table& table, const std::string& note, bool folded) {
+void ReportPage::AddTable(const std::string& title, const Table& table, const std::string& note,
+                          bool folded) {
   body_ += "<h3>" + EscapeHtml(title) + "</h3>\n" + Note(note);
-  body_ += folded ? "<details><summary>" + EscapeHtml("open the table (" + std::to_string(table.rows.size()) +
-                                                      " rows)") +
+  body_ += folded ? "<details><summary>" +
+                        EscapeHtml("open the table (" + std::to_string(table.rows.size()) + " rows)") +
                         "</summary>\n" + TableHtml(table) + "</details>\n"
                   : TableHtml(table);
 }

@@ -74,9 +74,11 @@ class ReportPage {
   void AddChart(const std::string& title, nlohmann::ordered_json config, const Table& table,
                 const std::string& note = "");
   // Small charts side by side (one per format, say), with one table under them.
-  void AddSmallCharts(const std::string& title, std::vector<std::pair<std::string, nlohmann::ordered_json>> charts,
-                      const Table& table, const std::string& note = "");
-  void AddTable(const std::string& title, const Table& table, const std::string& note = "", bool folded = false);
+  void AddSmallCharts(const std::string& title,
+                      std::vector<std::pair<std::string, nlohmann::ordered_json>> charts, const Table& table,
+                      const std::string& note = "");
+  void AddTable(const std::string& title, const Table& table, const std::string& note = "",
+                bool folded = false);
 
   [[nodiscard]] int charts() const { return static_cast<int>(configs_.size()); }
   [[nodiscard]] std::string Html() const;

@@ -56,7 +56,8 @@ TEST(FleetReport, OnePageWithTheLibraryInlineNothingToFetchAndTheHeadlineFirst) 
   EXPECT_EQ(Count(html, std::string(report::ChartLibrary())), 1u);
   for (const char* fetch : {" src=", " href=", "<link", "<iframe", "@import", "url("})
     EXPECT_EQ(Count(html.substr(report::ChartLibrary().size()), fetch), 0u) << fetch;
-  EXPECT_NE(html.find("<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"), std::string::npos);
+  EXPECT_NE(html.find("<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"),
+            std::string::npos);
   EXPECT_NE(html.find("<h1>Howl fleet: 2,000 players × 14 days</h1>"), std::string::npos);
   EXPECT_NE(html.find("howl fleet --players 40 --report out.html"), std::string::npos);
   EXPECT_NE(html.find("0123abcd"), std::string::npos);
@@ -67,8 +68,8 @@ TEST(FleetReport, OnePageWithTheLibraryInlineNothingToFetchAndTheHeadlineFirst) 
   // The headline tiles come before any chart, with their intervals, money as money.
   const std::string tiles = Block(html, "headline");
   EXPECT_LT(html.find("id=\"headline\""), html.find("<canvas"));
-  for (const char* text : {"D1 retention", "revenue per install D7", "interstitials per session", "rewards lost",
-                           "20.0%", "95%: 18.0% to 22.0%", "$0.4000", "ARPDAU"})
+  for (const char* text : {"D1 retention", "revenue per install D7", "interstitials per session",
+                           "rewards lost", "20.0%", "95%: 18.0% to 22.0%", "$0.4000", "ARPDAU"})
     EXPECT_NE(tiles.find(text), std::string::npos) << text;
   EXPECT_EQ(tiles.find("tile alert"), std::string::npos);  // no reward was lost
 }
@@ -91,7 +92,8 @@ TEST(FleetReport, RetentionFromDayOneWithGapsWhereAFigureIsNotAvailableAndShares
   EXPECT_EQ(retention["data"]["labels"], Json({"D1", "D2", "D3", "D4"}));
   EXPECT_TRUE(retention["data"]["datasets"][0]["data"][1].is_null());
   EXPECT_DOUBLE_EQ(retention["data"]["datasets"][0]["data"][0].get<double>(), 20.0);  // percent
-  EXPECT_DOUBLE_EQ(retention["data"]["datasets"][2]["data"][0].get<double>(), 100.0);  // the band's top, kept in
+  EXPECT_DOUBLE_EQ(retention["data"]["datasets"][2]["data"][0].get<double>(),
+                   100.0);  // the band's top, kept in
   EXPECT_EQ(retention["howl"]["y"], "share");
   EXPECT_EQ(retention["options"]["scales"]["y"]["min"], 0);
   EXPECT_NE(html.find("<td>D2</td><td>200</td><td>n/a</td>"), std::string::npos);
@@ -99,7 +101,8 @@ TEST(FleetReport, RetentionFromDayOneWithGapsWhereAFigureIsNotAvailableAndShares
 }
 
 TEST(FleetReport, ArmsAreOverlaidEachInAStyleOfItsOwn) {
-  const std::string html = report::FleetReportHtml(SyntheticArms(1000, 10, {"control", "short", "long"}), kFacts);
+  const std::string html =
+      report::FleetReportHtml(SyntheticArms(1000, 10, {"control", "short", "long"}), kFacts);
   // tests/browser/check_reports opens this page in a browser too.
   if (const char* dir = std::getenv("HOWL_REPORT_SAMPLES"))
     std::ofstream(std::filesystem::path(dir) / "fleet-arms-sample.html", std::ios::binary) << html;
@@ -130,7 +133,9 @@ Json Compared(const std::vector<std::tuple<const char*, const char*, double, dou
   Json& metrics = doc["arms"][1]["against_control"];
   metrics = Json::object();
   for (const auto& [key, unit, low, high] : figures) {
-    auto e = [&](double v, double lo, double hi) { return Json{{"value", v}, {"low", lo}, {"high", hi}, {"n", 1000}}; };
+    auto e = [&](double v, double lo, double hi) {
+      return Json{{"value", v}, {"low", lo}, {"high", hi}, {"n", 1000}};
+    };
     metrics[key] = {{"label", key},
                     {"unit", unit},
                     {"control", e(1, 0.9, 1.1)},
@@ -142,12 +147,13 @@ Json Compared(const std::vector<std::tuple<const char*, const char*, double, dou
 }
 
 TEST(FleetReport, VerdictCardsColourEachFigureByTheDirectionGoodForIt) {
-  const std::string html = report::FleetReportHtml(Compared({{"revenue_per_install_d1", "dollars", 0.01, 0.03},
-                                                              {"revenue_per_install_d7", "dollars", -0.05, -0.01},
-                                                              {"retention_d7", "share", -0.01, 0.02},
-                                                              {"interstitials_per_session", "count", -0.7, -0.5},
-                                                              {"median_seconds_between_full_screen", "seconds", -3, -1}}),
-                                                   kFacts);
+  const std::string html =
+      report::FleetReportHtml(Compared({{"revenue_per_install_d1", "dollars", 0.01, 0.03},
+                                        {"revenue_per_install_d7", "dollars", -0.05, -0.01},
+                                        {"retention_d7", "share", -0.01, 0.02},
+                                        {"interstitials_per_session", "count", -0.7, -0.5},
+                                        {"median_seconds_between_full_screen", "seconds", -3, -1}}),
+                              kFacts);
   const std::string cards = Block(html, "verdicts");
   EXPECT_LT(html.find("id=\"verdicts\""), html.find("<canvas"));
   EXPECT_NE(cards.find("Verdict: timer60 against shipped"), std::string::npos);
@@ -159,8 +165,8 @@ TEST(FleetReport, VerdictCardsColourEachFigureByTheDirectionGoodForIt) {
   // The primary figure is the longest cohort day reached (D7, not D1): less revenue is worse.
   EXPECT_EQ(tone("Primary: revenue_per_install_d7"), "worse");
   EXPECT_EQ(cards.find("revenue_per_install_d1"), std::string::npos);
-  EXPECT_EQ(tone("retention_d7"), "none");                      // the interval holds 0
-  EXPECT_EQ(tone("interstitials_per_session"), "better");       // fewer is better for the player
+  EXPECT_EQ(tone("retention_d7"), "none");                         // the interval holds 0
+  EXPECT_EQ(tone("interstitials_per_session"), "better");          // fewer is better for the player
   EXPECT_EQ(tone("median_seconds_between_full_screen"), "worse");  // ads closer together
   EXPECT_NE(cards.find("-$0.0300 [-$0.0500, -$0.0100]"), std::string::npos);
   EXPECT_NE(cards.find("+0.50 pts [-1.00, +2.00]"), std::string::npos);
@@ -204,7 +210,8 @@ TEST(FleetReport, ATemplatesVariantsAreDrawnLikeArmsAndComparedAsDifferentPlayer
   f.referenceIsDefault = true;
   f.variants = {{"default", {}, 60}, {"Long delay", {"Long delay"}, 40}};
   f.fleets = {SyntheticFleet(60, 10), SyntheticFleet(40, 10)};
-  fleet::ArmComparison c{"Long delay", "default", {}, "Long delay against default: -12.0% ARPDAU [-20.0, -4.0]"};
+  fleet::ArmComparison c{
+      "Long delay", "default", {}, "Long delay against default: -12.0% ARPDAU [-20.0, -4.0]"};
   fleet::Estimate e{true, -0.12, -0.2, -0.04, 100};
   c.metrics.push_back({"arpdau", "ARPDAU", fleet::MetricUnit::Dollars, {e, e, e, e}});
   f.comparisons = {c};

@@ -118,9 +118,9 @@ TEST(PlayReport, OpensWithTheRunsOutcome) {
   ASSERT_NE(at, std::string::npos);
   EXPECT_LT(at, html.find("<canvas"));
   const std::string outcome = html.substr(at, html.find("\n</div>\n", at) - at);
-  for (const char* text : {"chapters won", "2 of 2", "none lost", "revenue", "$0.0120", "userLevelLTV $0.0000 to $0.0140",
-                           "interstitial shown / asked", "1 / 3", "refused most by", "pacing timer (1)",
-                           "then session gate (1)", "rewards paid"})
+  for (const char* text : {"chapters won", "2 of 2", "none lost", "revenue", "$0.0120",
+                           "userLevelLTV $0.0000 to $0.0140", "interstitial shown / asked", "1 / 3",
+                           "refused most by", "pacing timer (1)", "then session gate (1)", "rewards paid"})
     EXPECT_NE(outcome.find(text), std::string::npos) << text;
 }
 

@@ -17,7 +17,8 @@ TEST(RunText, PathsUnderTheFolderTheCommandRanInAreShownRelativeToIt) {
       {"howl fleet --json /tmp/home/ana/runs/x.json", "howl fleet --json /tmp/home/ana/runs/x.json"},
       {"howl fleet --json /home/ana/runs2/x.json", "howl fleet --json /home/ana/runs2/x.json"},
   };
-  for (const auto& c : cases) EXPECT_EQ(report::RelativeCommand(c.command, "/home/ana/runs/"), c.shown) << c.command;
+  for (const auto& c : cases)
+    EXPECT_EQ(report::RelativeCommand(c.command, "/home/ana/runs/"), c.shown) << c.command;
 }
 
 }  // namespace
