@@ -232,7 +232,7 @@ function timeline() {
     c.ctx.save(); c.ctx.strokeStyle = '#1d4ed8'; c.ctx.lineWidth = 2; c.ctx.beginPath();
     c.ctx.moveTo(x, area.top); c.ctx.lineTo(x, area.bottom); c.ctx.stroke(); c.ctx.restore();
   }};
-  var labels = ['not filled, failed', 'refused', 'shown', 'chapters'];
+  var labels = [['not filled', 'or failed'], 'refused', 'shown', 'chapters'];
   chart = new Chart(document.getElementById('timeline-chart'), {
     type: 'scatter',
     data: {datasets: [
