@@ -367,7 +367,9 @@ class FleetPage {
         continue;
       }
       Json config = charts::Chart("line", CalendarLabels(), datasets, "", "");
-      config["options"]["plugins"]["legend"] = {{"display", arms_.size() > 1}};
+      // The arms' key once, over the first chart; the dates across without turning.
+      config["options"]["plugins"]["legend"] = {{"display", arms_.size() > 1 && small.empty()}};
+      config["options"]["scales"]["x"]["ticks"] = {{"maxRotation", 0}, {"autoSkipPadding", 12}};
       charts::SetAxisFormat(config, "y", format);
       small.emplace_back(kFormatTitles[f], std::move(config));
     }
@@ -457,6 +459,11 @@ class FleetPage {
             k ? Part(Field(arm.At("chapter_funnel")[k - 1], "by_end"), "value") : Json(nullptr);
         const bool step = now.is_number() && before.is_number() && before.get<double>() > 0;
         row.push_back({step ? Unit{Unit::Share}.Format(now.get<double>() / before.get<double>()) : ""});
+        // Under each chapter's name, the step from the one before (the first arm's).
+        if (step && &arm == &arms_.front() && k < labels.size())
+          labels[k] = {
+              fmt::format("chapter {}", k + 1),
+              Unit{Unit::Share}.Format(now.get<double>() / before.get<double>()) + " of the one before"};
         if (step && &arm == &arms_.front() && before.get<double>() - now.get<double>() > largest) {
           largest = before.get<double>() - now.get<double>();
           drop = fmt::format(
@@ -567,10 +574,11 @@ class FleetPage {
       }
       table.AddRow(std::move(row));
     }
-    page_.AddChart(
-        "Active players by calendar day",
-        charts::Chart("line", CalendarLabels(), datasets, "calendar day (UTC)", "players"), table,
-        "DAU: players with a session starting that day; installs dashed (the same players in every arm).");
+    page_.AddChart("Active players by calendar day",
+                   charts::Chart("line", CalendarLabels(), datasets, "calendar day (UTC)", "players"), table,
+                   arms_.size() > 1 ? "DAU: players with a session starting that day; installs dashed (the "
+                                      "same players in every arm)."
+                                    : "DAU: players with a session starting that day; installs dashed.");
   }
 
   void Thresholds() {
