@@ -312,12 +312,43 @@ class FleetPage {
         "session starting in their day n.",
         [](const Json& r) -> const Json& { return Field(r, "retention"); },
         std::min<std::size_t>(1, cohortDays_));
+    Triangle();
     CohortCurve(
         "Revenue per install", {Unit::Money},
         "The LTV curve: of the players whose day n ended inside the run, revenue from install to the end of "
         "day n, "
         "divided by their number; the band is the 95% interval.",
         [](const Json& r) -> const Json& { return Field(r, "revenue_per_install"); }, 0);
+  }
+
+  // The retention triangle, when installs spread over days: install day by day n, shaded by the share.
+  void Triangle() {
+    const Json& cohorts = Field(*arms_.front().figures, "install_cohorts");
+    if (!cohorts.is_array() || cohorts.size() < 2) return;
+    std::size_t days = 0;
+    for (const Json& c : cohorts) days = std::max(days, Field(c, "retention").size());
+    Table table{{"install day", "installs"}, {}};
+    for (std::size_t n = 1; n < days; ++n) table.header.push_back(fmt::format("D{}", n));
+    double top = 0;
+    for (const Json& c : cohorts)
+      for (std::size_t n = 1; n < Field(c, "retention").size(); ++n)
+        top = std::max(top, Field(c, "retention")[n].get<double>());
+    const Json& dates = CalendarLabels();
+    for (const Json& c : cohorts) {
+      const std::size_t day = Field(c, "install_day").get<std::size_t>();
+      std::vector<Cell> row{{day < dates.size() ? Text(dates[day]) : fmt::format("day {}", day)},
+                            {Number(Field(c, "installs"))}};
+      const Json& retention = Field(c, "retention");
+      for (std::size_t n = 1; n < days; ++n)
+        row.push_back(n < retention.size() ? Cell{Unit{Unit::Share}.Format(retention[n].get<double>()), false,
+                                                  top > 0 ? retention[n].get<double>() / top : 0}
+                                           : Cell{""});
+      table.AddRow(std::move(row));
+    }
+    page_.AddTable("Retention by install day", table,
+                   std::string(arms_.size() > 1 ? "The control's players: each" : "Each") +
+                       " install day's players, the share active on their day n (of those whose day n "
+                       "ended inside the run), deeper blue for more.");
   }
 
   void Revenue() {

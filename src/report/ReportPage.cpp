@@ -62,7 +62,7 @@ constexpr const char* kDraw = R"(
 (function(){
   function digits(v) { var a = Math.abs(v); return a === 0 ? 2 : a < 0.1 ? 4 : a < 10 ? 3 : a < 1000 ? 2 : 0; }
   var FORMATS = {
-    money: function(v, signed) { var s = (signed && v > 0 ? '+' : v < 0 ? '-' : '') + '$' + Math.abs(v).toFixed(digits(v)); return s; },
+    money: function(v, signed, top) { return (signed && v > 0 ? '+' : v < 0 ? '-' : '') + '$' + Math.abs(v).toFixed(digits(top === undefined ? v : top)); },
     share: function(v) { return v.toFixed(Math.abs(v) < 10 ? 1 : 0) + '%'; },
     points: function(v) { return (v > 0 ? '+' : '') + v.toFixed(2) + ' pts'; },
     relative: function(v) { return (v > 0 ? '+' : '') + v.toFixed(1) + '%'; },
@@ -71,7 +71,7 @@ constexpr const char* kDraw = R"(
   };
   function formatter(name, signed) {
     var f = FORMATS[name] || FORMATS.count;
-    return function(v) { return v === null || v === undefined || isNaN(v) ? 'n/a' : f(Number(v), signed); };
+    return function(v, top) { return v === null || v === undefined || isNaN(v) ? 'n/a' : f(Number(v), signed, top); };
   }
   Chart.defaults.font.size = 12;
   var zeroLine = {id: 'zero', afterDatasetsDraw: function(c, args, options) {
@@ -106,7 +106,10 @@ constexpr const char* kDraw = R"(
     ['x', 'y'].forEach(function(axis) {
       if (howl[axis] && opts.scales && opts.scales[axis]) {
         var f = formatter(howl[axis], howl.signed);
-        opts.scales[axis].ticks = Object.assign({callback: function(v) { return f(v); }}, opts.scales[axis].ticks || {});
+        // Ticks of one axis share their digits, those of its largest.
+        opts.scales[axis].ticks = Object.assign({callback: function(v, i, ticks) {
+          return f(v, Math.max.apply(null, ticks.map(function(t) { return Math.abs(t.value); }))); }},
+          opts.scales[axis].ticks || {});
       }
     });
     plugins.zero = {axis: howl.zero || null};
@@ -164,8 +167,14 @@ std::string TableHtml(const Table& table, const char* css = "") {
   }
   for (const auto& row : table.rows) {
     html += "<tr>";
-    for (const Table::Cell& c : row)
-      html += (c.marked ? "<td class=\"marked\">" : "<td>") + EscapeHtml(c.text) + "</td>";
+    for (const Table::Cell& c : row) {
+      const double shade = std::clamp(c.shade, 0.0, 1.0);
+      html += c.marked       ? "<td class=\"marked\">"
+              : c.shade >= 0 ? fmt::format("<td style=\"background:rgba(31,119,180,{:.2f});color:{}\">",
+                                           shade, shade > 0.55 ? "#fff" : "#111")
+                             : "<td>";
+      html += EscapeHtml(c.text) + "</td>";
+    }
     html += "</tr>";
   }
   return html + "</table></div>\n";

@@ -8,11 +8,13 @@
 namespace report {
 
 // A table of figures under a chart. Cells are plain text (escaped when the page is written); a marked
-// cell is highlighted, for example a difference whose interval excludes zero.
+// cell is highlighted, for example a difference whose interval excludes zero; a shaded one is coloured
+// as deep as its `shade` (0 to 1), for example a share in a retention triangle.
 struct Table {
   struct Cell {
     std::string text;
     bool marked = false;
+    double shade = -1;  // none
   };
   std::vector<std::string> header;
   std::vector<std::vector<Cell>> rows;

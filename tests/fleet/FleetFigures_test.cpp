@@ -65,6 +65,30 @@ TEST(Aggregate, CohortFiguresPastTheRunsEndAreNotAvailable) {
   EXPECT_DOUBLE_EQ(f.experience.interstitialsPerSession.value, 1);
 }
 
+TEST(Aggregate, TheRetentionTriangleHasARowPerInstallDayUpToTheDaysThatEndedInTheRun) {
+  fleet::Aggregate all;
+  for (std::uint64_t i = 0; i < 14; ++i) {
+    fleet::PlayerRow p;
+    p.index = i;
+    const int installDay = i < 10 ? 0 : 2;  // ten players on the first day, four on the third
+    p.installMs = installDay * kDay;
+    for (int n : {0, 1}) {
+      if (n == 1 && i % 2 == 1) continue;  // every other player comes back on their day 1
+      fleet::SessionRow s = Session(installDay + n, 0);
+      s.day = n;
+      p.sessions.push_back(s);
+    }
+    all.Add(p);
+  }
+  const fleet::FleetFigures f = all.Finalize({14, 4, 1, 0});
+  ASSERT_EQ(f.installCohorts.size(), 2u);
+  EXPECT_EQ(f.installCohorts[0].installDay, 0);
+  EXPECT_EQ(f.installCohorts[0].installs, 10);
+  EXPECT_EQ(f.installCohorts[0].retention, (std::vector<double>{1, 0.5, 0, 0}));
+  EXPECT_EQ(f.installCohorts[1].installDay, 2);
+  EXPECT_EQ(f.installCohorts[1].retention, (std::vector<double>{1, 0.5}));  // days 2 and 3 of a 4-day run
+}
+
 TEST(Aggregate, SplittingThePlayersIntoBlocksChangesNoFigure) {
   fleet::Aggregate whole, first, second;
   for (std::uint64_t i = 0; i < 50; ++i) {

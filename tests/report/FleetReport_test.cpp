@@ -100,6 +100,25 @@ TEST(FleetReport, RetentionFromDayOneWithGapsWhereAFigureIsNotAvailableAndShares
   EXPECT_EQ(Chart(html, "Revenue per install by day n")["howl"]["y"], "money");
 }
 
+TEST(FleetReport, ARetentionTriangleWhenInstallsSpreadOverDays) {
+  fleet::FleetFigures f = SyntheticFleet(200, 5);
+  EXPECT_EQ(report::FleetReportHtml(fleet::FiguresJson(f), kFacts).find("Retention by install day"),
+            std::string::npos);
+  f.installCohorts = {{0, 120, {1, 0.3, 0.1}}, {1, 80, {1, 0.15}}};
+  const std::string html = report::FleetReportHtml(fleet::FiguresJson(f), kFacts);
+  const std::size_t at = html.find("<h3>Retention by install day</h3>");
+  ASSERT_NE(at, std::string::npos);
+  const std::string table = html.substr(at, html.find("</table>", at) - at);
+  EXPECT_NE(table.find("<th>D1</th><th>D2</th></tr>"), std::string::npos);
+  // Shaded by the share against the largest: 30% is the deepest, 15% half as deep.
+  EXPECT_NE(table.find("<td>2026-01-10</td><td>120</td><td "
+                       "style=\"background:rgba(31,119,180,1.00);color:#fff\">30.0%</td>"),
+            std::string::npos);
+  EXPECT_NE(table.find("<td>2026-01-11</td><td>80</td><td "
+                       "style=\"background:rgba(31,119,180,0.50);color:#111\">15.0%</td><td></td>"),
+            std::string::npos);
+}
+
 TEST(FleetReport, ArmsAreOverlaidEachInAStyleOfItsOwn) {
   const std::string html =
       report::FleetReportHtml(SyntheticArms(1000, 10, {"control", "short", "long"}), kFacts);

@@ -119,6 +119,32 @@ CohortDayFigures CohortDay(const std::vector<PlayerRow>& rows, int day, const Fl
   return c;
 }
 
+// The retention triangle: each install day's players, and the share of those whose day n ended in
+// the run that were active on it.
+std::vector<InstallCohortFigures> InstallCohorts(const std::vector<PlayerRow>& rows, const FleetSettings& s) {
+  std::vector<InstallCohortFigures> out;
+  for (int day = 0; day < s.days; ++day) {
+    InstallCohortFigures c;
+    c.installDay = day;
+    std::vector<const PlayerRow*> players;
+    for (const PlayerRow& p : rows)
+      if (p.installMs / kDayMs == day) players.push_back(&p);
+    c.installs = static_cast<int>(players.size());
+    for (int n = 0; n < kCohortDays && c.installs > 0; ++n) {
+      int qualifying = 0, active = 0;
+      for (const PlayerRow* p : players)
+        if (Qualifies(*p, n, s)) {
+          ++qualifying;
+          active += p->ActiveOn(n) ? 1 : 0;
+        }
+      if (qualifying == 0) break;
+      c.retention.push_back(static_cast<double>(active) / qualifying);
+    }
+    if (c.installs > 0) out.push_back(std::move(c));
+  }
+  return out;
+}
+
 ExperienceFigures Experience(const std::vector<PlayerRow>& rows, std::uint64_t seed) {
   ExperienceFigures e;
   Pairs inter, full, early, taken, completed;
@@ -203,6 +229,7 @@ FleetFigures Aggregate::Finalize(const FleetSettings& settings) const {
   for (int t = 0; t < kThresholds; ++t)
     f.calibration[t] =
         QuantileOf(dayZero, 1 - kThresholdPromises[t], KeyedRandom::Mix(settings.seed ^ (0x63616cULL + t)));
+  f.installCohorts = InstallCohorts(rows_, settings);
   f.experience = Experience(rows_, settings.seed);
   for (int k = 0; k < kChapters; ++k) {
     std::vector<double> byDay7, byEnd;

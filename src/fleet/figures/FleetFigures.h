@@ -50,6 +50,14 @@ struct CohortDayFigures {
   std::array<Estimate, kThresholds> thresholdShares;
 };
 
+// The players who installed on one calendar day, and the share of them active on each of their days
+// n, from day 0 up to the last day n that ended inside the run for one of them.
+struct InstallCohortFigures {
+  int installDay = 0;
+  int installs = 0;
+  std::vector<double> retention;
+};
+
 struct ExperienceFigures {
   int sessions = 0;
   Estimate interstitialsPerSession, fullScreenPerSession;
@@ -65,7 +73,8 @@ struct FleetFigures {
   int installs = 0;
   double revenue = 0;
   std::vector<CalendarDayFigures> calendar;
-  std::vector<CohortDayFigures> cohort;  // day 0 to 30
+  std::vector<CohortDayFigures> cohort;              // day 0 to 30
+  std::vector<InstallCohortFigures> installCohorts;  // by install day, the days with installs
   // Day-0 revenue percentiles (dollars) that would make each threshold's promise true, in the order
   // of kThresholdNames.
   std::array<Estimate, kThresholds> calibration;
