@@ -152,6 +152,7 @@ class FleetPage {
     Revenue();
     AdEconomics();
     Funnel();
+    Distributions();
     Experience();
     Activity();
     Thresholds();
@@ -515,6 +516,49 @@ class FleetPage {
     charts::SetAxisFormat(config, "y", "share");
     page_.AddChart("Share of installs that won each chapter", config, table,
                    drop.empty() ? "Each step: the share of installs that won the chapter." : drop);
+  }
+
+  // The spread behind the means, as histograms side by side, the arms' bars next to each other.
+  void Distributions() {
+    const struct {
+      const char* key;
+      const char* title;
+      const char* counted;
+      Unit unit;
+    } kinds[] = {{"revenue_per_player", "revenue per player", "players", {Unit::Money}},
+                 {"session_minutes", "session length (minutes)", "sessions", {Unit::Count}},
+                 {"sessions_per_active_day", "sessions per active day", "player-days", {Unit::Count}}};
+    std::vector<std::pair<std::string, Json>> small;
+    for (const auto& kind : kinds) {
+      const Json& first = Field(Field(*arms_.front().figures, "distributions"), kind.key);
+      const Json& edges = Field(first, "edges");
+      if (!edges.is_array() || edges.empty()) continue;
+      Json labels = Json::array(), datasets = Json::array();
+      // "$0.01-$0.02", "2-5"; whole numbers of sessions as "6-7"; the last bin open: "$5+".
+      const bool whole = std::string(kind.key) == "sessions_per_active_day";
+      auto text = [&](double v) {
+        return (kind.unit.kind == Unit::Money ? "$" : "") + fmt::format("{:g}", v);
+      };
+      for (std::size_t i = 0; i < edges.size(); ++i) {
+        const double low = edges[i].get<double>();
+        const double high = i + 1 < edges.size() ? edges[i + 1].get<double>() - (whole ? 1 : 0) : low;
+        labels.push_back(i + 1 == edges.size() ? text(low) + "+"
+                         : high == low         ? text(low)
+                                               : text(low) + "-" + text(high));
+      }
+      for (std::size_t a = 0; a < arms_.size(); ++a)
+        datasets.push_back(charts::Bar(
+            arms_[a].Label(kind.counted),
+            Field(Field(Field(*arms_[a].figures, "distributions"), kind.key), "counts"), Style(a).colour));
+      Json config = charts::Chart("bar", labels, datasets, "", kind.counted);
+      config["options"]["plugins"]["legend"] = {{"display", arms_.size() > 1 && small.empty()}};
+      small.emplace_back(kind.title, std::move(config));
+    }
+    if (small.empty()) return;
+    page_.AddSection("Distributions");
+    page_.AddSmallCharts("The spread behind the means", std::move(small), {},
+                         "How many players by their revenue over the run, sessions by their length, and "
+                         "active player-days by their number of sessions.");
   }
 
   void Experience() {

@@ -89,6 +89,19 @@ TEST(Aggregate, TheRetentionTriangleHasARowPerInstallDayUpToTheDaysThatEndedInTh
   EXPECT_EQ(f.installCohorts[1].retention, (std::vector<double>{1, 0.5}));  // days 2 and 3 of a 4-day run
 }
 
+TEST(Aggregate, DistributionsCountEachValueInTheBinFromItsLowerEdge) {
+  fleet::Aggregate all;
+  for (std::int64_t micros : {0, 5'000, 10'000, 10'000, 7'000'000}) {  // $0, $0.005, $0.01 twice, $7
+    fleet::PlayerRow p;
+    p.sessions.push_back(Session(0, micros));
+    all.Add(p);
+  }
+  const fleet::DistributionFigures d = all.Finalize({5, 2, 1, 0}).distributions;
+  EXPECT_EQ(d.revenuePerPlayer.counts, (std::vector<int>{2, 2, 0, 0, 0, 0, 0, 0, 0, 1}));
+  EXPECT_EQ(d.sessionMinutes.counts[1], 5);        // one minute each: the bin from 1
+  EXPECT_EQ(d.sessionsPerActiveDay.counts[0], 5);  // one session on each player's one day
+}
+
 TEST(Aggregate, SplittingThePlayersIntoBlocksChangesNoFigure) {
   fleet::Aggregate whole, first, second;
   for (std::uint64_t i = 0; i < 50; ++i) {

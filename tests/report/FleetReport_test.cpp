@@ -119,6 +119,18 @@ TEST(FleetReport, ARetentionTriangleWhenInstallsSpreadOverDays) {
             std::string::npos);
 }
 
+TEST(FleetReport, DistributionsAsHistogramsWithTheirBinsNamed) {
+  fleet::FleetFigures f = SyntheticFleet(200, 5);
+  f.distributions.revenuePerPlayer = {{0, 0.01, 5}, {3, 2, 1}};
+  f.distributions.sessionsPerActiveDay = {{1, 2, 6, 8}, {5, 4, 3, 2}};
+  const std::string html = report::FleetReportHtml(fleet::FiguresJson(f), kFacts);
+  const Json revenue = Chart(html, "The spread behind the means: revenue per player");
+  EXPECT_EQ(revenue["data"]["labels"], Json({"$0-$0.01", "$0.01-$5", "$5+"}));
+  EXPECT_EQ(revenue["data"]["datasets"][0]["data"], Json({3, 2, 1}));
+  EXPECT_EQ(Chart(html, "The spread behind the means: sessions per active day")["data"]["labels"],
+            Json({"1", "2-5", "6-7", "8+"}));
+}
+
 TEST(FleetReport, ArmsAreOverlaidEachInAStyleOfItsOwn) {
   const std::string html =
       report::FleetReportHtml(SyntheticArms(1000, 10, {"control", "short", "long"}), kFacts);

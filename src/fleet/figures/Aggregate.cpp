@@ -1,7 +1,9 @@
 #include "fleet/figures/Aggregate.h"
 
 #include <fmt/core.h>
+#include <algorithm>
 #include <chrono>
+#include <map>
 
 #include "fleet/figures/InParallel.h"
 #include "fleet/life/KeyedRandom.h"
@@ -145,6 +147,34 @@ std::vector<InstallCohortFigures> InstallCohorts(const std::vector<PlayerRow>& r
   return out;
 }
 
+Histogram HistogramOf(std::vector<double> edges, const std::vector<double>& values) {
+  Histogram h{std::move(edges), {}};
+  h.counts.assign(h.edges.size(), 0);
+  for (double v : values) {
+    const auto bin = std::upper_bound(h.edges.begin(), h.edges.end(), v) - h.edges.begin();
+    if (bin > 0) ++h.counts[static_cast<std::size_t>(bin - 1)];
+  }
+  return h;
+}
+
+DistributionFigures Distributions(const std::vector<PlayerRow>& rows) {
+  std::vector<double> revenue, minutes, perDay;
+  for (const PlayerRow& p : rows) {
+    std::int64_t micros = 0;
+    std::map<int, int> sessionsOn;
+    for (const SessionRow& s : p.sessions) {
+      micros += s.Revenue();
+      minutes.push_back(static_cast<double>(s.lengthMs) / 60000.0);
+      ++sessionsOn[s.day];
+    }
+    revenue.push_back(static_cast<double>(micros) / 1e6);
+    for (const auto& [day, n] : sessionsOn) perDay.push_back(n);
+  }
+  return {HistogramOf({0, 0.01, 0.02, 0.05, 0.1, 0.2, 0.5, 1, 2, 5}, revenue),
+          HistogramOf({0, 1, 2, 5, 10, 15, 20, 30, 45, 60}, minutes),
+          HistogramOf({1, 2, 3, 4, 5, 6, 8, 11}, perDay)};
+}
+
 ExperienceFigures Experience(const std::vector<PlayerRow>& rows, std::uint64_t seed) {
   ExperienceFigures e;
   Pairs inter, full, early, taken, completed;
@@ -230,6 +260,7 @@ FleetFigures Aggregate::Finalize(const FleetSettings& settings) const {
     f.calibration[t] =
         QuantileOf(dayZero, 1 - kThresholdPromises[t], KeyedRandom::Mix(settings.seed ^ (0x63616cULL + t)));
   f.installCohorts = InstallCohorts(rows_, settings);
+  f.distributions = Distributions(rows_);
   f.experience = Experience(rows_, settings.seed);
   for (int k = 0; k < kChapters; ++k) {
     std::vector<double> byDay7, byEnd;

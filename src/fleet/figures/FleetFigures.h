@@ -58,6 +58,18 @@ struct InstallCohortFigures {
   std::vector<double> retention;
 };
 
+// How many of something fall between each pair of `edges` (the last bin open above).
+struct Histogram {
+  std::vector<double> edges;  // each bin's lower edge
+  std::vector<int> counts;
+};
+
+// The spread behind the means: revenue per player (dollars), session length (minutes), and the
+// sessions on each day a player was active.
+struct DistributionFigures {
+  Histogram revenuePerPlayer, sessionMinutes, sessionsPerActiveDay;
+};
+
 struct ExperienceFigures {
   int sessions = 0;
   Estimate interstitialsPerSession, fullScreenPerSession;
@@ -75,6 +87,7 @@ struct FleetFigures {
   std::vector<CalendarDayFigures> calendar;
   std::vector<CohortDayFigures> cohort;              // day 0 to 30
   std::vector<InstallCohortFigures> installCohorts;  // by install day, the days with installs
+  DistributionFigures distributions;
   // Day-0 revenue percentiles (dollars) that would make each threshold's promise true, in the order
   // of kThresholdNames.
   std::array<Estimate, kThresholds> calibration;

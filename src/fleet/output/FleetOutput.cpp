@@ -127,6 +127,10 @@ Json FiguresJson(const FleetFigures& f) {
   for (const auto& c : f.installCohorts)
     j["install_cohorts"].push_back(
         {{"install_day", c.installDay}, {"installs", c.installs}, {"retention", c.retention}});
+  auto histogram = [](const Histogram& h) { return Json{{"edges", h.edges}, {"counts", h.counts}}; };
+  j["distributions"] = {{"revenue_per_player", histogram(f.distributions.revenuePerPlayer)},
+                        {"session_minutes", histogram(f.distributions.sessionMinutes)},
+                        {"sessions_per_active_day", histogram(f.distributions.sessionsPerActiveDay)}};
   return j;
 }
 
