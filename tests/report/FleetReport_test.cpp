@@ -102,6 +102,7 @@ TEST(FleetReport, RetentionFromDayOneWithGapsWhereAFigureIsNotAvailableAndShares
 
 TEST(FleetReport, ARetentionTriangleWhenInstallsSpreadOverDays) {
   fleet::FleetFigures f = SyntheticFleet(200, 5);
+  f.installCohorts = {{0, 200, {1, 0.2}}};  // every install on one day: no triangle to draw
   EXPECT_EQ(report::FleetReportHtml(fleet::FiguresJson(f), kFacts).find("Retention by install day"),
             std::string::npos);
   f.installCohorts = {{0, 120, {1, 0.3, 0.1}}, {1, 80, {1, 0.15}}};
