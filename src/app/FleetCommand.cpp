@@ -240,6 +240,7 @@ struct FleetOutputs {
   std::string command = "howl fleet";
   double otherRanksCpuSeconds = 0;
   bool quiet = true;
+  std::vector<std::pair<std::string, std::string>> configuration = {};  // for the report's header
 };
 
 // The CPU time this process has taken, every thread.
@@ -303,8 +304,8 @@ int ShowVariants(const fleet::Aggregate& all, const fleet::FleetFigures& whole, 
   fmt::print("{}", compared ? fleet::VariantsText(variants, docs.remote) : fleet::FiguresText(whole));
   ShowWork(out, {whole});
   if (!out.report.empty())
-    report::WriteFleetReport(out.report, compared ? variantsJson : fleet::FiguresJson(whole),
-                             out.commandLine);
+    report::WriteFleetReport(out.report, compared ? variantsJson : fleet::FiguresJson(whole), out.commandLine,
+                             out.configuration);
   return whole.experience.rewardsLost == 0 ? 0 : 1;
 }
 
@@ -341,7 +342,8 @@ int ShowArms(const fleet::RunRecord& run, const std::vector<fleet::ArmRows>& arm
   if (!out.csv.empty()) fleet::WriteArmsCsv(figures, out.csv);
   fmt::print("{}", fleet::ArmsText(figures));
   ShowWork(out, figures.fleets);
-  if (!out.report.empty()) report::WriteFleetReport(out.report, fleet::ArmsJson(figures), out.commandLine);
+  if (!out.report.empty())
+    report::WriteFleetReport(out.report, fleet::ArmsJson(figures), out.commandLine, out.configuration);
   for (const fleet::FleetFigures& arm : figures.fleets)
     if (arm.experience.rewardsLost != 0) return 1;
   return 0;
@@ -350,8 +352,21 @@ int ShowArms(const fleet::RunRecord& run, const std::vector<fleet::ArmRows>& arm
 // The results of a whole fleet on the terminal and in the files asked for, from its rows, whether it
 // was played in one process, over MPI ranks or merged from parts, so that all give the same bytes.
 // The exit code is 1 when a reward was lost.
+// The documents each arm (or the fleet) played with, each with its digest, for the report's header.
+std::vector<std::pair<std::string, std::string>> ConfigurationLines(const fleet::RunRecord& run) {
+  if (run.arms.empty()) return {{"configuration", fleet::ConfigurationText(fleet::ConfigurationOf(run))}};
+  std::vector<std::pair<std::string, std::string>> lines;
+  for (const std::string& text : run.arms) {
+    const std::string arm = fleet::ParseArmSetup(text).name;
+    lines.emplace_back("configuration of " + arm, fleet::ConfigurationText(fleet::ConfigurationOf(run, arm)));
+  }
+  return lines;
+}
+
 int ShowResults(const fleet::RunRecord& run, const std::vector<fleet::ArmRows>& arms,
-                const ResultDocuments& docs, const FleetOutputs& out) {
+                const ResultDocuments& docs, const FleetOutputs& given) {
+  FleetOutputs out = given;
+  out.configuration = ConfigurationLines(run);
   if (!run.arms.empty()) return ShowArms(run, arms, docs, out);
   fleet::FleetFigures figures = arms.front().rows.Finalize(run.settings);
   figures.configuration = fleet::ConfigurationOf(run);
@@ -364,7 +379,8 @@ int ShowResults(const fleet::RunRecord& run, const std::vector<fleet::ArmRows>& 
   if (!out.csv.empty()) fleet::WriteFiguresCsv(figures, out.csv);
   fmt::print("{}", fleet::FiguresText(figures));
   ShowWork(out, {figures});
-  if (!out.report.empty()) report::WriteFleetReport(out.report, fleet::FiguresJson(figures), out.commandLine);
+  if (!out.report.empty())
+    report::WriteFleetReport(out.report, fleet::FiguresJson(figures), out.commandLine, out.configuration);
   return figures.experience.rewardsLost == 0 ? 0 : 1;
 }
 

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 namespace report {
 
@@ -17,8 +18,25 @@ using Json = nlohmann::ordered_json;
 [[nodiscard]] Json Line(const std::string& label, Json values, int colour, bool dashed = false);
 [[nodiscard]] Json Bar(const std::string& label, Json values, int colour, double alpha = 0.85,
                        const std::string& stack = "");
-// The interval between `low` and `high` as a shaded band: two series, kept out of the legend.
-void AddBand(Json& datasets, Json low, Json high, int colour);
+// The interval between `low` and `high` as a shaded band: two series, kept out of the legend and told
+// in one tooltip line as `label` (which names it an interval).
+void AddBand(Json& datasets, Json low, Json high, int colour, const std::string& label = "95% interval");
+
+// How the i-th arm of a comparison is drawn: a colour and a dash of its own on every chart. Formats
+// take colours no arm takes.
+struct Style {
+  int colour;
+  std::vector<int> dash;  // empty: solid
+};
+[[nodiscard]] Style ArmStyle(std::size_t arm);
+[[nodiscard]] int FormatColour(std::size_t format);
+[[nodiscard]] Json Line(const std::string& label, Json values, const Style& style);
+
+// How a chart's axis reads on ticks and in tooltips: "money", "share" (percent, kept within 0-100),
+// "relative" (signed percent), "points", "seconds" or "count"; `signed` puts a sign on every value (a
+// chart of differences); `zero` draws a line at 0 across the axis named ("x" or "y").
+void SetAxisFormat(Json& config, const std::string& axis, const std::string& format);
+void MarkDifferences(Json& config, const std::string& zeroAxis);
 
 // A chart of `type` ("line" or "bar") over `labels`, with axis titles; `stacked` stacks the series
 // that share a stack.

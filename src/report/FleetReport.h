@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace report {
 
@@ -10,6 +12,8 @@ namespace report {
 struct RunFacts {
   std::string command;  // the command line as given
   std::string commit;   // the build's commit
+  // The configuration in use, one line each ("--ads-config": "FILE (sha256 ...)").
+  std::vector<std::pair<std::string, std::string>> configuration = {};
 };
 
 // The fleet report page from a fleet's figures document: either the `howl fleet --json` figures
@@ -27,7 +31,9 @@ struct RunFacts {
 
 // Writes the page to `path` whole or not at all, with this build's commit in its header. Throws
 // std::runtime_error naming the path when it cannot.
+// The command line's paths are shown relative to the folder it ran in.
 void WriteFleetReport(const std::filesystem::path& path, const nlohmann::ordered_json& figures,
-                      const std::string& commandLine);
+                      const std::string& commandLine,
+                      const std::vector<std::pair<std::string, std::string>>& configuration = {});
 
 }  // namespace report

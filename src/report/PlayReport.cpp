@@ -10,6 +10,7 @@
 #include "report/BuildCommit.h"
 #include "report/Charts.h"
 #include "report/ReportPage.h"
+#include "report/RunText.h"
 
 namespace report {
 
@@ -64,9 +65,11 @@ class PlayPage {
     end_ = Num(Get(Get(play, "time"), "game_seconds"));
     for (const In& s : timeline_) end_ = std::max(end_, Num(Get(s, "end")));
     for (const In& d : decisions_) end_ = std::max(end_, Num(Get(d, "game_seconds")));
+    page_ = ReportPage(Title());
   }
 
   std::string Html() {
+    Outcome();
     Header();
     page_.AddSection("Along game time",
                      "Game seconds from the launch: the chapters, every ad request and what "
@@ -90,6 +93,21 @@ class PlayPage {
     return config;
   }
 
+  // "Howl play: chapters 1-3, seed 5".
+  [[nodiscard]] std::string Title() const {
+    const In& plays = Items(Get(play_, "chapters"));
+    std::string title = "Howl play: ";
+    if (!plays.empty()) {
+      const std::string first = Whole(Get(plays.front(), "chapter")),
+                        last = Whole(Get(plays.back(), "chapter"));
+      title += first == last ? "chapter " + first : "chapters " + first + "-" + last;
+    } else {
+      title += "a run";
+    }
+    const In& seed = Get(Get(play_, "setup"), "seed");
+    return seed.is_number() ? title + ", seed " + Whole(seed) : title;
+  }
+
   void Header() {
     const In& setup = Get(play_, "setup");
     std::vector<std::pair<std::string, std::string>> facts = {
@@ -105,7 +123,58 @@ class PlayPage {
       facts.emplace_back("result", Get(play_, "succeeded").get<bool>()
                                        ? "every chapter asked for was won"
                                        : "not every chapter asked for was won");
-    page_.AddFacts(std::move(facts));
+    page_.AddRun(facts_.command, std::move(facts));
+  }
+
+  // The first screen: how the run came out.
+  void Outcome() {
+    std::vector<Tile> tiles;
+    const In& plays = Items(Get(play_, "chapters"));
+    int won = 0;
+    std::string lost;
+    for (const In& c : plays) {
+      if (Get(c, "won") == true)
+        ++won;
+      else
+        lost += (lost.empty() ? "" : ", ") + Whole(Get(c, "chapter"));
+    }
+    tiles.push_back(
+        {"chapters won", fmt::format("{} of {}", won, plays.size()),
+         lost.empty() ? (plays.empty() ? "no chapter played" : "none lost") : "lost: chapter " + lost});
+    const In& formats = Get(Get(play_, "ads"), "formats");
+    double revenue = 0, paid = 0;
+    std::map<std::string, double> refusals;
+    std::vector<Tile> ads;
+    if (formats.is_object())
+      for (const auto& [name, f] : formats.items()) {
+        revenue += Num(Get(f, "revenue_usd"));
+        paid += Num(Get(f, "rewards_paid"));
+        if (const In& by = Get(f, "refused_by"); by.is_object())
+          for (const auto& [rule, n] : by.items()) refusals[rule] += Num(n);
+        if (Num(Get(f, "asked")) > 0)
+          ads.push_back({name + " shown / asked", Whole(Get(f, "shown")) + " / " + Whole(Get(f, "asked")),
+                         fmt::format("refused {}, not filled {}, failed {}", Whole(Get(f, "refused")),
+                                     Whole(Get(f, "unfilled")), Whole(Get(f, "failed")))});
+      }
+    const In& ltv = Get(play_, "user_level_ltv");
+    tiles.push_back({"revenue", formats.is_object() ? Money(In(revenue)) : "n/a",
+                     ltv.is_object() ? "userLevelLTV " + Money(Get(ltv, "start_usd")) + " to " +
+                                           Money(Get(ltv, "end_usd"))
+                                     : "ad revenue the networks reported"});
+    const In& toGame = Get(play_, "rewards_paid_to_game");
+    tiles.push_back({"rewards paid", toGame.is_number() ? Whole(toGame) : Whole(In(paid)),
+                     "rewarded ads whose reward reached the game"});
+    std::vector<std::pair<std::string, double>> top(refusals.begin(), refusals.end());
+    std::stable_sort(top.begin(), top.end(),
+                     [](const auto& a, const auto& b) { return a.second > b.second; });
+    std::string rest;
+    for (std::size_t i = 1; i < top.size() && i < 4; ++i)
+      rest += fmt::format("{}{} ({:.0f})", i > 1 ? ", " : "", top[i].first, top[i].second);
+    tiles.push_back({"refused most by",
+                     top.empty() ? "none" : fmt::format("{} ({:.0f})", top[0].first, top[0].second),
+                     rest.empty() ? (top.empty() ? "no ad was refused" : "no other rule") : "then " + rest});
+    tiles.insert(tiles.end(), ads.begin(), ads.end());
+    page_.AddTiles("outcome", tiles);
   }
 
   void Chapters() {
@@ -201,12 +270,14 @@ class PlayPage {
                     {fmt::format("${:.6f}", total)}});
     }
     points.push_back({{"x", end_}, {"y", total}});
-    Json line = charts::Line("revenue so far ($)", points, 0);
+    Json line = charts::Line("revenue so far", points, 0);
     line["stepped"] = true;
     line["pointRadius"] = 0;
-    page_.AddChart("Revenue accumulating",
-                   TimeAxis(charts::Chart("line", Json::array(), Json::array({line}), "game seconds", "$")),
-                   table, "Each shown ad's value as its network reported it.");
+    Json config =
+        TimeAxis(charts::Chart("line", Json::array(), Json::array({line}), "game seconds", "revenue"));
+    charts::SetAxisFormat(config, "y", "money");
+    page_.AddChart("Revenue accumulating", config, table,
+                   "Each shown ad's value as its network reported it.");
   }
 
   void Summary() {
@@ -277,7 +348,7 @@ class PlayPage {
   const In& timeline_;
   const RunFacts& facts_;
   double end_ = 0;
-  ReportPage page_{"Howl play report"};
+  ReportPage page_{""};
 };
 
 }  // namespace
@@ -290,8 +361,8 @@ std::string PlayReportHtml(const nlohmann::json& play, const nlohmann::json& dec
 void WritePlayReport(const std::filesystem::path& path, const nlohmann::json& play,
                      const nlohmann::json& decisions, const nlohmann::json& timeline,
                      const std::string& commandLine) {
-  fleet::WriteWhole(path,
-                    PlayReportHtml(play, decisions, timeline, {commandLine, std::string(BuildCommit())}));
+  fleet::WriteWhole(path, PlayReportHtml(play, decisions, timeline,
+                                         {RelativeCommand(commandLine), std::string(BuildCommit())}));
 }
 
 }  // namespace report

@@ -10,9 +10,6 @@ constexpr const char* kScript = R"js(
 (function(){
 'use strict';
 var lines = JSON.parse(document.getElementById('trace').textContent);
-var COLORS = {wall:'#6b5b4b', gate:'#b45309', rock:'#78716c', goal:'#7c3aed', danger:'#dc2626',
-  check:'#ca8a04', coin:'#eab308', den:'#92400e', safe:'#15803d', prey:'#16a34a', enemy:'#dc2626',
-  meat:'#db2777', marker:'#f97316', wolf:'#1d4ed8', trail:'#60a5fa'};
 var TRAIL_SECONDS = 15;
 
 // ---- index
@@ -99,75 +96,12 @@ segments.forEach(function(s) {
   });
 });
 
-// ---- the map
-var canvas = document.getElementById('map'), ctx = canvas.getContext('2d');
-var W = canvas.width, H = canvas.height, MARGIN = 24;
-var view = null, scale = 1, ox = 0, oz = 0;
-function setView(T) {
+// ---- the map (drawn by the shared map renderer)
+var canvas = document.getElementById('map'), map = window.HowlMap(canvas);
+function viewAt(T) {
   var s = segmentAt(T);
   var v = s ? latest(s.views, T, function(x) { return x.t0; }) || s.views[0] : null;
-  view = v;
-  var b = v ? v.box : {x0: -10, x1: 10, z0: -10, z1: 10};
-  var w = Math.max(b.x1 - b.x0, 4), d = Math.max(b.z1 - b.z0, 4);
-  scale = Math.min((W - 2 * MARGIN) / w, (H - 2 * MARGIN) / d);
-  ox = MARGIN + ((W - 2 * MARGIN) - w * scale) / 2 - (b.x0 - (w - (b.x1 - b.x0)) / 2) * scale;
-  oz = MARGIN + ((H - 2 * MARGIN) - d * scale) / 2 - (b.z0 - (d - (b.z1 - b.z0)) / 2) * scale;
-  return s;
-}
-// World x and z to canvas pixels (z up the screen).
-function toCanvas(x, z) { return {x: ox + x * scale, y: H - (oz + z * scale)}; }
-function heading(h) { var r = h * Math.PI / 180; return {x: Math.sin(r), y: -Math.cos(r)}; }
-
-function drawGrid() {
-  ctx.fillStyle = '#e9efe4'; ctx.fillRect(0, 0, W, H);
-  var step = scale > 12 ? 5 : scale > 4 ? 10 : 50;
-  ctx.strokeStyle = '#d7dfd0'; ctx.lineWidth = 1; ctx.beginPath();
-  var x0 = Math.floor(-ox / scale / step) * step, x1 = (W - ox) / scale;
-  for (var x = x0; x <= x1; x += step) { var p = toCanvas(x, 0).x; ctx.moveTo(p, 0); ctx.lineTo(p, H); }
-  var z0 = Math.floor(-oz / scale / step) * step, z1 = (H - oz) / scale;
-  for (var z = z0; z <= z1; z += step) { var q = toCanvas(0, z).y; ctx.moveTo(0, q); ctx.lineTo(W, q); }
-  ctx.stroke();
-  ctx.fillStyle = '#555'; ctx.fillRect(12, H - 14, step * scale, 3);
-  ctx.font = '11px sans-serif'; ctx.fillText(step + ' m', 12, H - 18);
-}
-function ring(p, r, color, fill) {
-  ctx.beginPath(); ctx.arc(p.x, p.y, Math.max(r, 2), 0, 2 * Math.PI);
-  if (fill) { ctx.fillStyle = fill; ctx.fill(); }
-  ctx.strokeStyle = color; ctx.lineWidth = 1.5; ctx.stroke();
-}
-function drawFixture(f, on) {
-  var d = f.def, p = toCanvas(d.x, d.z), color = COLORS[d.c] || '#555';
-  if (d.w) {
-    if (!on && d.c !== 'gate') return;
-    ctx.save(); ctx.translate(p.x, p.y); ctx.rotate((d.yaw || 0) * Math.PI / 180);
-    var w = d.w * scale, h = d.d * scale;
-    if (on) { ctx.fillStyle = color; ctx.fillRect(-w / 2, -h / 2, w, h); }
-    else { ctx.setLineDash([4, 3]); ctx.strokeStyle = color; ctx.lineWidth = 1.5; ctx.strokeRect(-w / 2, -h / 2, w, h); }
-    ctx.restore();
-    return;
-  }
-  if (!on) return;
-  var r = (d.r || 0.5) * scale;
-  if (d.c === 'danger') ring(p, r, color, 'rgba(220,38,38,0.12)');
-  else if (d.c === 'coin') ring(p, 3, color, color);
-  else if (d.c === 'safe') { ctx.strokeStyle = color; ctx.lineWidth = 1.5; ctx.strokeRect(p.x - 4, p.y - 4, 8, 8); }
-  else if (d.c === 'rock') ring(p, r, color, color);
-  else ring(p, r, color, null);
-}
-function drawMover(m, s) {
-  var p = toCanvas(s[1], s[2]), dir = heading(s[3]), c = m.def.c, color = COLORS[c] || '#333';
-  ctx.fillStyle = color; ctx.strokeStyle = color; ctx.lineWidth = 2;
-  if (c === 'enemy') {
-    ctx.beginPath(); ctx.moveTo(p.x + dir.x * 8, p.y + dir.y * 8);
-    ctx.lineTo(p.x - dir.x * 5 - dir.y * 5, p.y - dir.y * 5 + dir.x * 5);
-    ctx.lineTo(p.x - dir.x * 5 + dir.y * 5, p.y - dir.y * 5 - dir.x * 5); ctx.closePath(); ctx.fill();
-  } else if (c === 'meat') { ctx.fillRect(p.x - 3, p.y - 3, 6, 6); }
-  else if (c === 'marker') {
-    ctx.beginPath(); ctx.moveTo(p.x, p.y); ctx.lineTo(p.x + dir.x * 12, p.y + dir.y * 12); ctx.stroke();
-  } else {
-    ctx.beginPath(); ctx.arc(p.x, p.y, 4, 0, 2 * Math.PI); ctx.fill();
-    ctx.beginPath(); ctx.moveTo(p.x + dir.x * 4, p.y + dir.y * 4); ctx.lineTo(p.x + dir.x * 9, p.y + dir.y * 9); ctx.stroke();
-  }
+  return {segment: s, box: v ? v.box : null};
 }
 function wolfAt(T) {
   var s = segmentAt(T);
@@ -180,37 +114,31 @@ function wolfAt(T) {
   }
   return null;
 }
-function drawWolf(T) {
-  var w = wolfAt(T);
-  if (!w) return;
-  ctx.strokeStyle = COLORS.trail; ctx.lineWidth = 2; ctx.beginPath();
-  var started = false;
-  w.mover.track.forEach(function(p) {
-    if (p[0] < T - TRAIL_SECONDS || p[0] > T) return;
-    if (p[4] !== 1) { started = false; return; }
-    var q = toCanvas(p[1], p[2]);
-    if (started) ctx.lineTo(q.x, q.y); else ctx.moveTo(q.x, q.y);
-    started = true;
+function trailOf(w, T) {
+  return w.mover.track.filter(function(p) { return p[0] >= T - TRAIL_SECONDS && p[0] <= T; })
+    .map(function(p) { return p[4] === 1 ? [p[1], p[2]] : null; });
+}
+// The full-screen ad covering the screen at T, if any.
+function coverAt(T) {
+  var up = ads.filter(function(a) {
+    return a.l.o === 'shown' && a.on >= 0 && a.on <= T && T < a.off && ['banner', 'mrec'].indexOf(a.l.f) < 0;
   });
-  ctx.stroke();
-  var p = toCanvas(w.x, w.z), dir = heading(w.h);
-  ctx.strokeStyle = COLORS.wolf; ctx.lineWidth = 3; ctx.beginPath();
-  ctx.moveTo(p.x + dir.x * 7, p.y + dir.y * 7); ctx.lineTo(p.x + dir.x * 18, p.y + dir.y * 18); ctx.stroke();
-  ctx.fillStyle = COLORS.wolf; ctx.beginPath(); ctx.arc(p.x, p.y, 7, 0, 2 * Math.PI); ctx.fill();
+  return up.length ? {format: up[up.length - 1].l.f, network: up[up.length - 1].l.net || ''} : null;
 }
 function drawMap(T) {
-  var s = setView(T);
-  drawGrid();
-  if (!s) return;
-  s.fixtures.forEach(function(k) { var f = fixtures[k]; if (!f.def.w) drawFixture(f, fixtureOn(f, T)); });
-  s.fixtures.forEach(function(k) { var f = fixtures[k]; if (f.def.w) drawFixture(f, fixtureOn(f, T)); });
-  s.movers.forEach(function(k) {
-    var m = movers[k];
-    if (m.def.c === 'wolf') return;
-    var at = moverAt(m, T);
-    if (at) drawMover(m, at);
-  });
-  drawWolf(T);
+  var v = viewAt(T), s = v.segment;
+  var scene = {box: v.box, fixtures: [], movers: [], wolf: null, cover: coverAt(T)};
+  if (s) {
+    s.fixtures.forEach(function(k) { var f = fixtures[k]; scene.fixtures.push({def: f.def, on: fixtureOn(f, T)}); });
+    s.movers.forEach(function(k) {
+      var m = movers[k], at = m.def.c === 'wolf' ? null : moverAt(m, T);
+      if (at) scene.movers.push({def: m.def, x: at[1], z: at[2], h: at[3]});
+    });
+    var w = wolfAt(T);
+    if (w) scene.wolf = {x: w.x, z: w.z, h: w.h, trail: trailOf(w, T)};
+  }
+  map.draw(scene);
+  return s;
 }
 
 // ---- the side panel
@@ -241,8 +169,9 @@ function drawSide(T) {
     .map(function(p) { return p[1].join(', '); }).join(', ');
   var full = adOnScreen(T, true), small = adOnScreen(T, false);
   var sess = latest(sessions, T, function(x) { return x.T; });
-  var pairs = [['device time', (T - (sess ? sess.T : 0)).toFixed(2) + ' s']];
-  if (sess) pairs.push(['fleet session', sess.n + ' (day ' + sess.day + ')']);
+  // Two clocks: the slider's, from the trace's start, and (in a fleet's trace) the session's own.
+  var pairs = [['trace clock', T.toFixed(2) + ' s from the trace\'s start (the slider)']];
+  if (sess) pairs.push(['session clock', (T - sess.T).toFixed(2) + ' s of device time in session ' + sess.n + ' (day ' + sess.day + ')']);
   pairs.push(['scene', s ? s.name + ' (' + s.scene + ')' : '-'], ['chapter', chapterAt(T)],
     ['SDK session', st ? String(st[1].s) : '-'], ['running LTV', st ? money(st[1].ltv) : '-'],
     ['open ads paused', st ? (st[1].pause ? 'yes' : 'no') : '-'],
@@ -283,12 +212,27 @@ function timeline() {
     .sort(function(a, b) { return (a.on >= 0 ? a.on : a.T) - (b.on >= 0 ? b.on : b.T); })
     .forEach(function(a) { total += a.l.v; revenue.push({x: a.on >= 0 ? a.on : a.T, y: total}); });
   revenue.push({x: END, y: total});
+  // A shown ad as a span on its row for the time it was up, coloured by its format.
+  var SPAN = {interstitial: '#7c3aed', rewarded: '#16a34a', rewarded_interstitial: '#0891b2', app_open: '#ea580c',
+              banner: '#a3a3a3', mrec: '#78716c'};
+  var spans = {id: 'spans', beforeDatasetsDraw: function(c) {
+    var y = c.scales.y.getPixelForValue(ROWS.shown), area = c.chartArea;
+    c.ctx.save();
+    ads.forEach(function(a) {
+      if (a.l.o !== 'shown' || a.on < 0) return;
+      var x0 = Math.max(c.scales.x.getPixelForValue(a.on), area.left);
+      var x1 = Math.min(c.scales.x.getPixelForValue(Math.min(a.off, END)), area.right);
+      c.ctx.fillStyle = SPAN[a.l.f] || '#6b7280'; c.ctx.globalAlpha = 0.55;
+      c.ctx.fillRect(x0, y - 7, Math.max(x1 - x0, 2), 14);
+    });
+    c.ctx.restore();
+  }};
   var cursor = {id: 'cursor', afterDatasetsDraw: function(c) {
     var x = c.scales.x.getPixelForValue(now), area = c.chartArea;
     c.ctx.save(); c.ctx.strokeStyle = '#1d4ed8'; c.ctx.lineWidth = 2; c.ctx.beginPath();
     c.ctx.moveTo(x, area.top); c.ctx.lineTo(x, area.bottom); c.ctx.stroke(); c.ctx.restore();
   }};
-  var labels = ['unfilled / failed', 'refused', 'shown', 'chapters'];
+  var labels = [['not filled', 'or failed'], 'refused', 'shown', 'chapters'];
   chart = new Chart(document.getElementById('timeline-chart'), {
     type: 'scatter',
     data: {datasets: [
@@ -301,62 +245,84 @@ function timeline() {
       {label: 'revenue ($)', type: 'line', data: revenue, stepped: true, yAxisID: 'money', borderColor: '#1d4ed8',
        backgroundColor: 'rgba(29,78,216,0.08)', fill: true, pointRadius: 0, borderWidth: 1.5}]},
     options: {
-      animation: false, maintainAspectRatio: false, responsive: true,
+      animation: false, maintainAspectRatio: false, responsive: true, layout: {padding: {left: 8}},
       scales: {
-        x: {type: 'linear', min: 0, max: END, title: {display: true, text: 'seconds of device time'}},
-        y: {min: -0.5, max: 3.5, ticks: {stepSize: 1, callback: function(v) { return labels[v] || ''; }}},
+        x: {type: 'linear', min: 0, max: END, title: {display: true, text: 'trace clock (s)'}},
+        y: {min: -0.5, max: 3.5, afterBuildTicks: function(axis) { axis.ticks = [0, 1, 2, 3].map(function(v) { return {value: v}; }); },
+            ticks: {autoSkip: false, callback: function(v) { return labels[v] || ''; }}},
         money: {position: 'right', beginAtZero: true, grid: {drawOnChartArea: false},
                 ticks: {callback: function(v) { return '$' + Number(v).toFixed(3); }}}},
-      plugins: {legend: {position: 'bottom', labels: {boxWidth: 10, font: {size: 10}}},
+      plugins: {legend: {position: 'bottom', labels: {boxWidth: 10, font: {size: 12}}},
         tooltip: {callbacks: {label: function(item) {
           var p = item.raw; return (p.text || ('$' + Number(p.y).toFixed(4))) + ' at ' + Number(p.x).toFixed(1) + ' s'; }}}},
       onClick: function(evt, elements, c) {
         if (elements.length) { seek(c.data.datasets[elements[0].datasetIndex].data[elements[0].index].x); return; }
         seek(c.scales.x.getValueForPixel(evt.x));
       }},
-    plugins: [cursor]});
+    plugins: [spans, cursor]});
 }
 
 // ---- legend, controls and the loop
-var legend = document.getElementById('legend');
-[['wolf', 'wolf (and its trail)'], ['prey', 'prey'], ['safe', 'safe point'], ['enemy', 'enemy'], ['meat', 'meat'],
- ['marker', 'guidance arrow'], ['wall', 'wall'], ['gate', 'gate (dashed: open)'], ['goal', 'goal'],
- ['danger', 'danger'], ['check', 'checkpoint'], ['coin', 'coin'], ['den', 'den / queen']].forEach(function(e) {
-  var li = document.createElement('li'), box = document.createElement('span');
-  box.style.background = COLORS[e[0]]; li.appendChild(box); li.appendChild(document.createTextNode(e[1]));
-  legend.appendChild(li);
-});
+map.legend(document.getElementById('legend'));
 var slider = document.getElementById('slider'), clock = document.getElementById('clock');
 var playButton = document.getElementById('play'), speed = document.getElementById('speed');
 slider.max = String(END);
-var playing = false, lastFrame = 0;
+var playing = false, lastFrame = 0, written = -1;
 function render() {
-  drawMap(now); drawSide(now);
-  var s = segmentAt(now);
-  var cover = adOnScreen(now, true);
-  clock.textContent = now.toFixed(1) + ' / ' + END.toFixed(1) + ' s' + (s ? '  ' + s.name : '') +
-    (cover ? '  (' + cover + ' on screen)' : '');
+  var s = drawMap(now);
+  drawSide(now);
+  var cover = adOnScreen(now, true), sess = latest(sessions, now, function(x) { return x.T; });
+  clock.textContent = 'trace ' + now.toFixed(1) + ' / ' + END.toFixed(1) + ' s' +
+    (sess ? ' \u00b7 session ' + sess.n + ': ' + (now - sess.T).toFixed(1) + ' s' : '') +
+    (s ? ' \u00b7 ' + s.name : '') + ' \u00b7 ' + chapterAt(now) + (cover ? ' \u00b7 ' + cover + ' on screen' : '');
   if (chart) chart.draw();
 }
-function seek(T) {
+// The moment shown goes into the address (#t=) so that it can be shared; while playing, once a second.
+function writeHash(force) {
+  if (!force && Math.abs(now - written) < 1) return;
+  written = now;
+  try { history.replaceState(null, '', '#t=' + now.toFixed(1)); } catch (e) { /* a page opened from a file may refuse */ }
+}
+function seek(T, playingOn) {
   now = Math.min(Math.max(Number(T) || 0, 0), END);
   slider.value = String(now);
   render();
+  writeHash(!playingOn);
 }
 slider.addEventListener('input', function() { seek(slider.value); });
-playButton.addEventListener('click', function() {
+function toggle() {
   playing = !playing; playButton.textContent = playing ? 'Pause' : 'Play'; lastFrame = 0;
-  if (playing) requestAnimationFrame(step);
-});
+  if (playing) requestAnimationFrame(step); else writeHash(true);
+}
+playButton.addEventListener('click', toggle);
 function step(ms) {
   if (!playing) return;
   if (lastFrame) {
-    seek(now + (ms - lastFrame) / 1000 * Number(speed.value));
-    if (now >= END) { playing = false; playButton.textContent = 'Play'; }
+    seek(now + (ms - lastFrame) / 1000 * Number(speed.value), true);
+    if (now >= END) { playing = false; playButton.textContent = 'Play'; writeHash(true); }
   }
   lastFrame = ms;
   if (playing) requestAnimationFrame(step);
 }
+// Jumps to the next (dir 1) or previous (dir -1) of `times`, a little past the moment shown.
+function jump(times, dir) {
+  var sorted = times.slice().sort(function(a, b) { return a - b; }), to = null;
+  for (var i = 0; i < sorted.length; ++i) {
+    if (dir > 0 && sorted[i] > now + 0.05) { to = sorted[i]; break; }
+    if (dir < 0 && sorted[i] < now - 0.05) to = sorted[i];
+  }
+  if (to !== null) seek(to);
+}
+function chapterTimes() { return chapters.filter(function(c) { return c.e === 'start'; }).map(function(c) { return c.T; }); }
+function adTimes() { return ads.filter(function(a) { return a.l.o === 'shown'; }).map(function(a) { return a.on >= 0 ? a.on : a.T; }); }
+function eventTimes() { return chapters.map(function(c) { return c.T; }).concat(ads.map(function(a) { return a.T; })); }
+[['prev-chapter', chapterTimes, -1], ['next-chapter', chapterTimes, 1], ['prev-ad', adTimes, -1], ['next-ad', adTimes, 1]]
+  .forEach(function(b) { document.getElementById(b[0]).addEventListener('click', function() { jump(b[1](), b[2]); }); });
+document.addEventListener('keydown', function(e) {
+  if (e.target && (e.target.tagName === 'SELECT' || e.target.tagName === 'INPUT' && e.target.type !== 'range')) return;
+  if (e.key === 'ArrowRight' || e.key === 'ArrowLeft') { e.preventDefault(); jump(eventTimes(), e.key === 'ArrowRight' ? 1 : -1); }
+  else if (e.key === ' ') { e.preventDefault(); toggle(); }
+});
 
 window.howlView = {
   seek: seek,
@@ -364,14 +330,14 @@ window.howlView = {
   end: function() { return END; },
   wolfAt: function(T) { var w = wolfAt(T === undefined ? now : T); return w ? {x: w.x, z: w.z, h: w.h} : null; },
   // Where the place (x, z) of the world is drawn now, in the canvas's pixels and in the page's.
-  toCanvas: function(x, z) { return toCanvas(x, z); },
+  toCanvas: function(x, z) { return map.toCanvas(x, z); },
   toPage: function(x, z) {
-    var p = toCanvas(x, z), r = canvas.getBoundingClientRect();
-    return {x: r.left + p.x * r.width / W, y: r.top + p.y * r.height / H};
+    var p = map.toCanvas(x, z), r = canvas.getBoundingClientRect();
+    return {x: r.left + p.x * r.width / canvas.width, y: r.top + p.y * r.height / canvas.height};
   },
   chapters: function() { return chapters.slice(); },
   decisions: function() { return ads.length; },
-  wolfColor: COLORS.wolf
+  wolfColor: map.colors.wolf
 };
 timeline();
 var hash = /#t=([0-9.]+)/.exec(location.hash);

@@ -55,12 +55,22 @@ class Page:
         self.driver.quit()
         shutil.rmtree(self.profile, ignore_errors=True)
 
-    def load(self, ready_script=None, timeout=30):
-        """Opens the page and waits until `ready_script` (a JS expression) is true, if given."""
-        self.driver.get(self.url)
+    def load(self, ready_script=None, timeout=30, fragment=""):
+        """Opens the page (at `#fragment`, if given) and waits until `ready_script` (a JS expression)
+        is true, if given."""
+        self.driver.get(self.url + (f"#{fragment}" if fragment else ""))
         if ready_script:
             from selenium.webdriver.support.ui import WebDriverWait
             WebDriverWait(self.driver, timeout).until(lambda d: d.execute_script(f"return !!({ready_script});"))
+
+    def emulate(self, width, height, mobile=False):
+        """Sets the viewport to WIDTHxHEIGHT CSS pixels; `mobile` as a phone would (the viewport meta
+        obeyed, touch, a device pixel ratio of 2). Call `load` after it."""
+        self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                                    {"width": width, "height": height, "deviceScaleFactor": 2 if mobile else 1,
+                                     "mobile": mobile, "screenWidth": width, "screenHeight": height})
+        self.driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": mobile})
+        self.viewport = (width, height, mobile)
 
     def run(self, script):
         return self.driver.execute_script(script)
@@ -76,10 +86,10 @@ class Page:
         for entry in self.driver.get_log("performance"):
             message = json.loads(entry["message"])["message"]
             method, params = message.get("method"), message.get("params", {})
-            if method == "Network.requestWillBeSent" and params.get("documentURL") == self.url:
+            if method == "Network.requestWillBeSent" and params.get("documentURL", "").split("#")[0] == self.url:
                 ours.add(params.get("requestId"))
                 url = params.get("request", {}).get("url", "")
-                if url != self.url and not url.startswith("data:"):
+                if url.split("#")[0] != self.url and not url.startswith("data:"):
                     found.append(f"request: {url}")
             elif method == "Network.loadingFailed" and params.get("requestId") in ours:
                 found.append("failed request: " + (params.get("blockedReason") or params.get("errorText") or "?"))
@@ -98,4 +108,6 @@ class Page:
         self.driver.save_screenshot(str(out))
         if full_page:
             self.driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+            if getattr(self, "viewport", None):
+                self.emulate(*self.viewport)
         return out

@@ -131,6 +131,43 @@ TEST(Aggregate, AnIntervalNeedsThirtyPlayersInItsDenominatorAndMoneyNeverGoesBel
   EXPECT_LT(*retained.high, 0.21);
 }
 
+TEST(Aggregate, TheRetentionTriangleHasARowPerInstallDayUpToTheDaysThatEndedInTheRun) {
+  fleet::Aggregate all;
+  for (std::uint64_t i = 0; i < 14; ++i) {
+    fleet::PlayerRow p;
+    p.index = i;
+    const int installDay = i < 10 ? 0 : 2;  // ten players on the first day, four on the third
+    p.installMs = installDay * kDay;
+    for (int n : {0, 1}) {
+      if (n == 1 && i % 2 == 1) continue;  // every other player comes back on their day 1
+      fleet::SessionRow s = Session(installDay + n, 0);
+      s.day = n;
+      p.sessions.push_back(s);
+    }
+    all.Add(p);
+  }
+  const fleet::FleetFigures f = all.Finalize({14, 4, 1, 0});
+  ASSERT_EQ(f.installCohorts.size(), 2u);
+  EXPECT_EQ(f.installCohorts[0].installDay, 0);
+  EXPECT_EQ(f.installCohorts[0].installs, 10);
+  EXPECT_EQ(f.installCohorts[0].retention, (std::vector<double>{1, 0.5, 0, 0}));
+  EXPECT_EQ(f.installCohorts[1].installDay, 2);
+  EXPECT_EQ(f.installCohorts[1].retention, (std::vector<double>{1, 0.5}));  // days 2 and 3 of a 4-day run
+}
+
+TEST(Aggregate, DistributionsCountEachValueInTheBinFromItsLowerEdge) {
+  fleet::Aggregate all;
+  for (std::int64_t micros : {0, 5'000, 10'000, 10'000, 7'000'000}) {  // $0, $0.005, $0.01 twice, $7
+    fleet::PlayerRow p;
+    p.sessions.push_back(Session(0, micros));
+    all.Add(p);
+  }
+  const fleet::DistributionFigures d = all.Finalize({5, 2, 1, 0}).distributions;
+  EXPECT_EQ(d.revenuePerPlayer.counts, (std::vector<int>{2, 2, 0, 0, 0, 0, 0, 0, 0, 1}));
+  EXPECT_EQ(d.sessionMinutes.counts[1], 5);        // one minute each: the bin from 1
+  EXPECT_EQ(d.sessionsPerActiveDay.counts[0], 5);  // one session on each player's one day
+}
+
 TEST(Aggregate, SplittingThePlayersIntoBlocksChangesNoFigure) {
   fleet::Aggregate whole, first, second;
   for (std::uint64_t i = 0; i < 50; ++i) {

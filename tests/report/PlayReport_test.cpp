@@ -110,6 +110,20 @@ TEST(PlayReport, DrawsChaptersDecisionsAndRevenueOnOneTimeAxis) {
   EXPECT_EQ(html.find("<b>my config"), std::string::npos);
 }
 
+TEST(PlayReport, OpensWithTheRunsOutcome) {
+  const std::string html =
+      report::PlayReportHtml(Play(), Decisions(), Timeline(), {"howl play --report p.html", "c0"});
+  EXPECT_NE(html.find("<h1>Howl play: chapters 1-2, seed 5</h1>"), std::string::npos);
+  const std::size_t at = html.find("id=\"outcome\"");
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_LT(at, html.find("<canvas"));
+  const std::string outcome = html.substr(at, html.find("\n</div>\n", at) - at);
+  for (const char* text : {"chapters won", "2 of 2", "none lost", "revenue", "$0.0120",
+                           "userLevelLTV $0.0000 to $0.0140", "interstitial shown / asked", "1 / 3",
+                           "refused most by", "pacing timer (1)", "then session gate (1)", "rewards paid"})
+    EXPECT_NE(outcome.find(text), std::string::npos) << text;
+}
+
 TEST(PlayReport, WithoutADecisionRecordDrawsTheChaptersAndSaysSo) {
   const std::string html = report::PlayReportHtml(Play(), In::array(), Timeline(), {"howl play", "c0"});
   EXPECT_EQ(ChartsOf(html).size(), 1u);

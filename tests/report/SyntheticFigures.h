@@ -62,6 +62,13 @@ inline fleet::FleetFigures SyntheticFleet(std::uint64_t players, int days, doubl
   f.experience.earlyAdSessions = estimate(0.2);
   f.experience.rewardedTakenPerOffer = estimate(0.3);
   f.experience.rewardedCompletedPerTaken = estimate(0.95);
+  const int n = static_cast<int>(players);
+  f.distributions = {
+      {{0, 0.01, 0.02, 0.05, 0.1, 0.2, 0.5, 1, 2, 5},
+       {n / 10, n / 5, n / 4, n / 5, n / 10, n / 20, 9, 3, 1, 0}},
+      {{0, 1, 2, 5, 10, 15, 20, 30, 45, 60}, {n / 50, n / 10, n, n, n / 2, n / 4, n / 8, n / 20, 5, 1}},
+      {{1, 2, 3, 4, 5, 6, 8, 11}, {n, n / 2, n / 4, n / 8, n / 16, n / 32, 4, 1}}};
+  if (days > 1) f.installCohorts = {{0, n / 2, {1, 0.3, 0.15}}, {1, n / 2, {1, 0.28}}};
   for (int k = 0; k < fleet::kChapters; ++k) {
     f.funnelDay7[k] = estimate(1.0 - 0.05 * k);
     f.funnelEnd[k] = estimate(1.0 - 0.04 * k);

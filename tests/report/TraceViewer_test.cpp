@@ -25,8 +25,8 @@ TEST(TraceViewer, TextsOfTheTraceCannotBecomeMarkupOrScript) {
                                          "\"refused\",\"r\":\"pacing\",\"why\":\"<!--\"}\n",
                                      "t.ndjson");
   const std::string html = report::TraceViewer(lines, evil).Html();
-  EXPECT_EQ(Count(html, "<script"), 3u);  // the trace's data, the chart library, the viewer
-  EXPECT_EQ(Count(html, "</script>"), 3u);
+  EXPECT_EQ(Count(html, "<script"), 4u);  // the trace's data, the chart library, the map, the viewer
+  EXPECT_EQ(Count(html, "</script>"), 4u);
   EXPECT_EQ(html.find("<img"), std::string::npos);
   EXPECT_EQ(html.find("<!--"), std::string::npos);
   EXPECT_NE(html.find("&lt;/script&gt;&lt;script&gt;alert(1)"), std::string::npos);  // the title, as text

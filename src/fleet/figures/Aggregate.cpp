@@ -3,6 +3,7 @@
 #include <fmt/core.h>
 #include <algorithm>
 #include <chrono>
+#include <map>
 
 #include "fleet/figures/InParallel.h"
 #include "fleet/life/KeyedRandom.h"
@@ -131,6 +132,60 @@ CohortDayFigures CohortDay(const std::vector<PlayerRow>& rows, int day, const Fl
   return c;
 }
 
+// The retention triangle: each install day's players, and the share of those whose day n ended in
+// the run that were active on it.
+std::vector<InstallCohortFigures> InstallCohorts(const std::vector<PlayerRow>& rows, const FleetSettings& s) {
+  std::vector<InstallCohortFigures> out;
+  for (int day = 0; day < s.days; ++day) {
+    InstallCohortFigures c;
+    c.installDay = day;
+    std::vector<const PlayerRow*> players;
+    for (const PlayerRow& p : rows)
+      if (p.installMs / kDayMs == day) players.push_back(&p);
+    c.installs = static_cast<int>(players.size());
+    for (int n = 0; n < kCohortDays && c.installs > 0; ++n) {
+      int qualifying = 0, active = 0;
+      for (const PlayerRow* p : players)
+        if (Qualifies(*p, n, s)) {
+          ++qualifying;
+          active += p->ActiveOn(n) ? 1 : 0;
+        }
+      if (qualifying == 0) break;
+      c.retention.push_back(static_cast<double>(active) / qualifying);
+    }
+    if (c.installs > 0) out.push_back(std::move(c));
+  }
+  return out;
+}
+
+Histogram HistogramOf(std::vector<double> edges, const std::vector<double>& values) {
+  Histogram h{std::move(edges), {}};
+  h.counts.assign(h.edges.size(), 0);
+  for (double v : values) {
+    const auto bin = std::upper_bound(h.edges.begin(), h.edges.end(), v) - h.edges.begin();
+    if (bin > 0) ++h.counts[static_cast<std::size_t>(bin - 1)];
+  }
+  return h;
+}
+
+DistributionFigures Distributions(const std::vector<PlayerRow>& rows) {
+  std::vector<double> revenue, minutes, perDay;
+  for (const PlayerRow& p : rows) {
+    std::int64_t micros = 0;
+    std::map<int, int> sessionsOn;
+    for (const SessionRow& s : p.sessions) {
+      micros += s.Revenue();
+      minutes.push_back(static_cast<double>(s.lengthMs) / 60000.0);
+      ++sessionsOn[s.day];
+    }
+    revenue.push_back(static_cast<double>(micros) / 1e6);
+    for (const auto& [day, n] : sessionsOn) perDay.push_back(n);
+  }
+  return {HistogramOf({0, 0.01, 0.02, 0.05, 0.1, 0.2, 0.5, 1, 2, 5}, revenue),
+          HistogramOf({0, 1, 2, 5, 10, 15, 20, 30, 45, 60}, minutes),
+          HistogramOf({1, 2, 3, 4, 5, 6, 8, 11}, perDay)};
+}
+
 ExperienceFigures Experience(const std::vector<PlayerRow>& rows, std::uint64_t seed) {
   ExperienceFigures e;
   Pairs inter, full, early, taken, completed;
@@ -219,6 +274,8 @@ FleetFigures Aggregate::Finalize(const FleetSettings& settings) const {
   for (int t = 0; t < kThresholds; ++t)
     f.calibration[t] =
         QuantileOf(dayZero, 1 - kThresholdPromises[t], KeyedRandom::Mix(settings.seed ^ (0x63616cULL + t)));
+  f.installCohorts = InstallCohorts(rows_, settings);
+  f.distributions = Distributions(rows_);
   f.experience = Experience(rows_, settings.seed);
   for (int k = 0; k < kChapters; ++k) {
     std::vector<double> byDay7, byEnd;

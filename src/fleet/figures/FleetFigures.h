@@ -58,6 +58,26 @@ struct CohortDayFigures {
   std::array<Estimate, kThresholds> thresholdShares;
 };
 
+// The players who installed on one calendar day, and the share of them active on each of their days
+// n, from day 0 up to the last day n that ended inside the run for one of them.
+struct InstallCohortFigures {
+  int installDay = 0;
+  int installs = 0;
+  std::vector<double> retention;
+};
+
+// How many of something fall between each pair of `edges` (the last bin open above).
+struct Histogram {
+  std::vector<double> edges;  // each bin's lower edge
+  std::vector<int> counts;
+};
+
+// The spread behind the means: revenue per player (dollars), session length (minutes), and the
+// sessions on each day a player was active.
+struct DistributionFigures {
+  Histogram revenuePerPlayer, sessionMinutes, sessionsPerActiveDay;
+};
+
 struct ExperienceFigures {
   int sessions = 0;
   Estimate interstitialsPerSession, fullScreenPerSession;
@@ -76,7 +96,9 @@ struct FleetFigures {
   // The work the fleet played: the sum of the calendar days' DAU, and every session.
   std::int64_t activePlayerDays = 0, sessions = 0;
   std::vector<CalendarDayFigures> calendar;
-  std::vector<CohortDayFigures> cohort;  // day 0 to 30
+  std::vector<CohortDayFigures> cohort;              // day 0 to 30
+  std::vector<InstallCohortFigures> installCohorts;  // by install day, the days with installs
+  DistributionFigures distributions;
   // Day-0 revenue percentiles (dollars) that would make each threshold's promise true, in the order
   // of kThresholdNames.
   std::array<Estimate, kThresholds> calibration;

@@ -161,6 +161,14 @@ Json FiguresJson(const FleetFigures& f) {
   for (int k = 0; k < kChapters; ++k)
     funnel.push_back({{"chapter", k + 1}, {"by_day7", Of(f.funnelDay7[k])}, {"by_end", Of(f.funnelEnd[k])}});
   j["chapter_funnel"] = funnel;
+  j["install_cohorts"] = Json::array();
+  for (const auto& c : f.installCohorts)
+    j["install_cohorts"].push_back(
+        {{"install_day", c.installDay}, {"installs", c.installs}, {"retention", c.retention}});
+  auto histogram = [](const Histogram& h) { return Json{{"edges", h.edges}, {"counts", h.counts}}; };
+  j["distributions"] = {{"revenue_per_player", histogram(f.distributions.revenuePerPlayer)},
+                        {"session_minutes", histogram(f.distributions.sessionMinutes)},
+                        {"sessions_per_active_day", histogram(f.distributions.sessionsPerActiveDay)}};
   return j;
 }
 
