@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -98,10 +99,12 @@ class Component : public Object {
 
   GameObject* gameObject_ = nullptr;
   unsigned char perFrame_ = kUpdate | kFixedUpdate | kLateUpdate;  // hooks still worth calling
+  unsigned char listed_ = 0;  // the hooks whose run lists hold this component
+  std::uint64_t order_ = 0;   // place in the world's attach order
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;
-  bool live_ = false;  // OnEnable ran without a matching OnDisable
+  bool live_ = false;        // OnEnable ran without a matching OnDisable
   bool destroying_ = false;  // Destroy was called
   bool dead_ = false;        // being torn down at the end of the frame
   bool refreshQueued_ = false;
