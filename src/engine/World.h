@@ -76,6 +76,8 @@ class World {
   void OnActiveChanged(GameObject& object);
   void OnHierarchyChanged(GameObject& object);
   void Refresh(Component& c);
+  // A new stamp for a changed transform, greater than every one before (see Transform::chainVersion).
+  [[nodiscard]] std::uint64_t NextTransformVersion() { return ++transformVersion_; }
 
  private:
   struct Delayed {
@@ -106,6 +108,7 @@ class World {
   std::vector<GameObject*> destroyQueue_;
   std::vector<Component*> componentDestroyQueue_;
   std::vector<Delayed> delayed_;
+  std::uint64_t transformVersion_ = 0;
   int batchDepth_ = 0;
   bool anyDead_ = false;
 };
