@@ -248,9 +248,15 @@ void World::DispatchQuit() {
 }
 
 void World::DispatchTrigger(GameObject& object, TriggerPhase phase, Collider& other) {
-  for (std::size_t i = 0; i < object.components_.size(); ++i) {
-    Component& c = *object.components_[i].component;
-    if (!c.live_ || c.dead_) continue;
+  const unsigned char hook = phase == TriggerPhase::Enter  ? Component::kTriggerEnter
+                             : phase == TriggerPhase::Stay ? Component::kTriggerStay
+                                                           : Component::kTriggerExit;
+  bool dropped = false;
+  ++triggerDepth_;
+  // By index: a component added to the object by a handler gets this message too.
+  for (std::size_t i = 0; i < object.triggerHandlers_.size(); ++i) {
+    Component& c = *object.triggerHandlers_[i];
+    if (!c.live_ || c.dead_ || !(c.triggers_ & hook)) continue;
     switch (phase) {
       case TriggerPhase::Enter:
         Call(c, "OnTriggerEnter", [&] { c.OnTriggerEnter(other); });
@@ -262,7 +268,10 @@ void World::DispatchTrigger(GameObject& object, TriggerPhase phase, Collider& ot
         Call(c, "OnTriggerExit", [&] { c.OnTriggerExit(other); });
         break;
     }
+    dropped = dropped || !c.triggers_;
   }
+  if (--triggerDepth_ == 0 && dropped)
+    std::erase_if(object.triggerHandlers_, [](const Component* c) { return !c->triggers_; });
 }
 
 void World::TearDown(Component& c) {
@@ -312,6 +321,7 @@ void World::FreeDead() {
   std::erase_if(refreshQueue_, dead);
   for (auto& o : objects_) {
     std::erase_if(o->components_, [](const GameObject::Slot& s) { return s.component->dead_; });
+    std::erase_if(o->triggerHandlers_, dead);
   }
   // Each transform unlinks itself from whichever of its relatives are still alive when it goes.
   auto keep = std::stable_partition(objects_.begin(), objects_.end(),

@@ -110,6 +110,7 @@ class World {
   std::vector<Delayed> delayed_;
   std::uint64_t transformVersion_ = 0;
   int batchDepth_ = 0;
+  int triggerDepth_ = 0;  // trigger dispatches under way
   bool anyDead_ = false;
 };
 

@@ -156,7 +156,7 @@ TEST_F(Passes, ComponentEnabledInAPassBeforeItsStartWaitsForTheNextFrame) {
 }
 
 // Trigger messages reach the components of an object in attach order, those added during the
-// dispatch too, and skip those disabled before their turn.
+// dispatch too, and skip those disabled before their turn; each one gets the messages it handles.
 class TriggerNote : public Component {
  public:
   TriggerNote(std::vector<std::string>* out, std::string label) : out_(out), label_(std::move(label)) {}
@@ -176,6 +176,18 @@ class TriggerNote : public Component {
 
 class Quiet : public Component {};
 
+// Handles only the end of an overlap: the messages it leaves to the defaults must not cost it that one.
+class Leaver : public Component {
+ public:
+  explicit Leaver(std::vector<std::string>* out) : out_(out) {}
+
+ protected:
+  void OnTriggerExit(Collider&) override { out_->push_back("leaver.exit"); }
+
+ private:
+  std::vector<std::string>* out_;
+};
+
 TEST_F(Passes, TriggerMessagesGoToTheHandlersOfEachSideInAttachOrder) {
   runner().SetFrameStep(0.02);
   GameObject& zone = Make("zone");
@@ -185,6 +197,7 @@ TEST_F(Passes, TriggerMessagesGoToTheHandlersOfEachSideInAttachOrder) {
   auto& z2 = zone.AddComponent<TriggerNote>(&calls, "z2");
   zone.AddComponent<Quiet>();
   zone.AddComponent<TriggerNote>(&calls, "z3");
+  zone.AddComponent<Leaver>(&calls);
   GameObject& body = Make("body");
   body.AddComponent<engine::SphereCollider>(0.5f);
   body.AddComponent<engine::Rigidbody>();
@@ -199,6 +212,10 @@ TEST_F(Passes, TriggerMessagesGoToTheHandlersOfEachSideInAttachOrder) {
   z2.SetEnabled(true);
   runner().Frame();
   EXPECT_THAT(calls, ElementsAre("z1.stay", "z2.stay", "z3.stay", "z4.stay", "b.stay"));
+  calls.clear();
+  body.transform().SetPosition({5, 0, 0});
+  runner().Frame();
+  EXPECT_THAT(calls, ElementsAre("leaver.exit"));
 }
 
 }  // namespace
