@@ -19,6 +19,17 @@ void Transform::Touch() {
   version_ = gameObject().world().NextTransformVersion();
 }
 
+const Transform::WorldPose& Transform::Pose() const {
+  const std::uint64_t version = chainVersion();
+  if (version != poseVersion_) {
+    pose_.position = parent_->TransformPoint(localPosition_);
+    pose_.rotation = parent_->rotation() * localRotation_;
+    pose_.scale = Vector3::Scale(parent_->lossyScale(), localScale_);
+    poseVersion_ = version;
+  }
+  return pose_;
+}
+
 void Transform::SetPosition(Vector3 p) {
   localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
   Touch();

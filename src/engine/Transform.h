@@ -12,7 +12,7 @@
 namespace engine {
 
 // Position, rotation and scale of a game object relative to its parent, and the hierarchy.
-// World values are derived from the parent chain on every read.
+// World values are derived from the parent chain, again whenever the chain has changed.
 class Transform final : public Component {
  public:
   Transform() = default;
@@ -40,19 +40,13 @@ class Transform final : public Component {
     Touch();
   }
 
-  [[nodiscard]] Vector3 position() const {
-    return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
-  }
+  [[nodiscard]] Vector3 position() const { return parent_ ? Pose().position : localPosition_; }
   void SetPosition(Vector3 p);
-  [[nodiscard]] Quaternion rotation() const {
-    return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
-  }
+  [[nodiscard]] Quaternion rotation() const { return parent_ ? Pose().rotation : localRotation_; }
   void SetRotation(Quaternion q);
   [[nodiscard]] Vector3 eulerAngles() const { return rotation().eulerAngles(); }
   void SetEulerAngles(Vector3 degrees) { SetRotation(Quaternion::Euler(degrees)); }
-  [[nodiscard]] Vector3 lossyScale() const {
-    return parent_ ? Vector3::Scale(parent_->lossyScale(), localScale_) : localScale_;
-  }
+  [[nodiscard]] Vector3 lossyScale() const { return parent_ ? Pose().scale : localScale_; }
 
   [[nodiscard]] Vector3 forward() const { return rotation() * Vector3::forward(); }
   [[nodiscard]] Vector3 right() const { return rotation() * Vector3::right(); }
@@ -90,6 +84,13 @@ class Transform final : public Component {
  private:
   // Stamps a change with the world's next transform version.
   void Touch();
+  // The world values of a transform with a parent, derived from the parent chain when it changed.
+  struct WorldPose {
+    Vector3 position;
+    Quaternion rotation;
+    Vector3 scale;
+  };
+  [[nodiscard]] const WorldPose& Pose() const;
 
   Vector3 localPosition_{};
   Quaternion localRotation_{};
@@ -97,6 +98,8 @@ class Transform final : public Component {
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
   std::uint64_t version_ = 0;
+  mutable WorldPose pose_{};
+  mutable std::uint64_t poseVersion_ = ~std::uint64_t{0};  // the chain version `pose_` was derived at
 };
 
 }  // namespace engine
