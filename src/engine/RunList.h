@@ -23,9 +23,11 @@ class RunList {
   template <class F>
   void Run(std::uint64_t nextOrder, F&& f) {
     running_ = true;
+    passed_ = 0;
     for (next_ = 0; next_ < items_.size();) {
       const Item item = items_[next_++];
       if (item.order >= nextOrder) break;  // attached during the pass, and so is everything after it
+      passed_ = item.order + 1;
       f(*item.component);
     }
     running_ = false;
@@ -38,8 +40,9 @@ class RunList {
   };
   [[nodiscard]] std::size_t PlaceOf(std::uint64_t order) const;
 
-  std::vector<Item> items_;  // sorted by order
-  std::size_t next_ = 0;     // while running, the index of the next item to call
+  std::vector<Item> items_;   // sorted by order
+  std::size_t next_ = 0;      // while running, the index of the next item to call
+  std::uint64_t passed_ = 0;  // while running, the orders below this one have had their turn
   bool running_ = false;
 };
 

@@ -109,6 +109,12 @@ const PassCase kPassCases[] = {
        l.SetEnabled(true);
      },
      "first mid last | first mid last"},
+    {"disable and enable itself: it is not called twice", false,
+     [](PassLog&, PassLog& m, PassLog&, auto&) {
+       m.SetEnabled(false);
+       m.SetEnabled(true);
+     },
+     "first mid last | first mid last"},
     {"deactivate the next's object", false,
      [](PassLog&, PassLog&, PassLog& l, auto&) { l.gameObject().SetActive(false); }, "first mid | first mid"},
     {"destroy the next: it runs to the end of the frame", false,
