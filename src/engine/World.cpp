@@ -320,8 +320,8 @@ void World::FreeDead() {
   std::erase_if(pendingStart_, dead);
   std::erase_if(refreshQueue_, dead);
   for (auto& o : objects_) {
+    std::erase_if(o->triggerHandlers_, dead);  // before the components it points at go
     std::erase_if(o->components_, [](const GameObject::Slot& s) { return s.component->dead_; });
-    std::erase_if(o->triggerHandlers_, dead);
   }
   // Each transform unlinks itself from whichever of its relatives are still alive when it goes.
   auto keep = std::stable_partition(objects_.begin(), objects_.end(),
