@@ -46,6 +46,10 @@ class Collider : public Component {
   Shape shape_;
   Rigidbody* body_ = nullptr;
   bool registered_ = false;
+  // The transform chain version of the world shape that physics holds for this collider; kStale
+  // when it holds none, or the collider's own size or centre changed since.
+  static constexpr std::uint64_t kStale = ~std::uint64_t{0};
+  std::uint64_t shapeVersion_ = kStale;
   std::uint64_t physicsId_ = 0;
   bool isTrigger_ = false;
   bool isSolid_ = false;

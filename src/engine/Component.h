@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -80,9 +81,10 @@ class Component : public Object {
   virtual void OnDestroy() {}
   /// Called after a fixed step when `other` starts, keeps on, or stops overlapping a trigger
   /// volume of this object (or a trigger volume `other` overlaps this object's collider).
-  virtual void OnTriggerEnter(Collider& /*other*/) {}
-  virtual void OnTriggerStay(Collider& /*other*/) {}
-  virtual void OnTriggerExit(Collider& /*other*/) {}
+  /// (As with the per-frame hooks, the empty defaults tell the engine to stop calling them.)
+  virtual void OnTriggerEnter(Collider& /*other*/) { triggers_ &= ~kTriggerEnter; }
+  virtual void OnTriggerStay(Collider& /*other*/) { triggers_ &= ~kTriggerStay; }
+  virtual void OnTriggerExit(Collider& /*other*/) { triggers_ &= ~kTriggerExit; }
   /// Called on every active component when the application gains (true) or loses focus.
   virtual void OnApplicationFocus(bool /*hasFocus*/) {}
   /// Called on every active component when the application is paused (true) or resumed.
@@ -95,13 +97,17 @@ class Component : public Object {
   friend class GameObject;
 
   enum PerFrameHook : unsigned char { kUpdate = 1, kFixedUpdate = 2, kLateUpdate = 4 };
+  enum TriggerHook : unsigned char { kTriggerEnter = 1, kTriggerStay = 2, kTriggerExit = 4 };
 
   GameObject* gameObject_ = nullptr;
   unsigned char perFrame_ = kUpdate | kFixedUpdate | kLateUpdate;  // hooks still worth calling
+  unsigned char listed_ = 0;  // the hooks whose run lists hold this component
+  unsigned char triggers_ = kTriggerEnter | kTriggerStay | kTriggerExit;  // trigger hooks still worth calling
+  std::uint64_t order_ = 0;                                               // place in the world's attach order
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;
-  bool live_ = false;  // OnEnable ran without a matching OnDisable
+  bool live_ = false;        // OnEnable ran without a matching OnDisable
   bool destroying_ = false;  // Destroy was called
   bool dead_ = false;        // being torn down at the end of the frame
   bool refreshQueued_ = false;

@@ -13,7 +13,9 @@ GameObject::~GameObject() {
   components_.clear();
 }
 
-Engine& GameObject::engine() const { return world_.engine(); }
+Engine& GameObject::engine() const {
+  return world_.engine();
+}
 
 void GameObject::SetActive(bool active) {
   if (activeSelf_ == active) return;
@@ -25,6 +27,7 @@ void GameObject::Attach(std::unique_ptr<Component> c, Cloner clone) {
   Component& ref = *c;
   ref.gameObject_ = this;
   components_.push_back({std::move(c), clone});
+  triggerHandlers_.push_back(&ref);
   world_.OnComponentAttached(ref);
 }
 

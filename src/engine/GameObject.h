@@ -104,6 +104,9 @@ class GameObject final : public Object {
   bool persistent_ = false;  // kept across scene loads
   Transform transform_;
   std::vector<Slot> components_;
+  // The components that may handle trigger messages, in attach order: all of them until each has
+  // shown that it keeps the empty defaults.
+  std::vector<Component*> triggerHandlers_;
 };
 
 template <class T>
@@ -111,7 +114,8 @@ T* GameObject::GetComponentInChildren(bool includeInactive) const {
   if (!includeInactive && !activeInHierarchy_) return nullptr;
   if (T* c = GetComponent<T>()) return c;
   for (std::size_t i = 0; i < transform_.childCount(); ++i)
-    if (T* c = transform_.GetChild(i).gameObject().template GetComponentInChildren<T>(includeInactive)) return c;
+    if (T* c = transform_.GetChild(i).gameObject().template GetComponentInChildren<T>(includeInactive))
+      return c;
   return nullptr;
 }
 

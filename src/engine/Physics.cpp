@@ -143,6 +143,7 @@ void Physics::Register(Collider& c) {
   c.physicsId_ = nextId_++;
   c.body_ = c.gameObject().GetComponentInParent<Rigidbody>();
   if (c.body_ && !c.body_->isActiveAndEnabled()) c.body_ = nullptr;
+  c.shapeVersion_ = Collider::kStale;
   colliders_.push_back(&c);
 }
 
@@ -154,7 +155,9 @@ void Physics::Unregister(Collider& c) {
     solidsDirty_ = true;
     return;
   }
-  std::erase(colliders_, &c);
+  const auto at = std::find(colliders_.begin(), colliders_.end(), &c) - colliders_.begin();
+  colliders_.erase(colliders_.begin() + at);
+  if (static_cast<std::size_t>(at) < shapes_.size()) shapes_.erase(shapes_.begin() + at);
   std::erase_if(contacts_, [&](const Contact& k) { return k.a == &c || k.b == &c; });
 }
 
@@ -182,7 +185,15 @@ void Physics::ComputeShapes() {
   near_.assign((n + 7) / 8 * 8, 0);  // whole words for the scan, the tail left at zero
   bodies_.clear();
   for (std::size_t i = 0; i < n; ++i) {
-    const Shape& s = shapes_[i] = ShapeOf(*colliders_[i]);
+    Collider& c = *colliders_[i];
+    const std::uint64_t version = c.gameObject().transform().chainVersion();
+    if (c.shapeVersion_ != version) {
+      shapes_[i] = ShapeOf(c);
+      c.shapeVersion_ = version;
+    }
+    Shape& s = shapes_[i];
+    s.body = c.body_;
+    s.isTrigger = c.isTrigger_;
     boundX_[i] = s.center.x;
     boundY_[i] = s.center.y;
     boundZ_[i] = s.center.z;
@@ -327,6 +338,7 @@ void Physics::SolidChanged() {
 }
 
 void Collider::ShapeChanged() {
+  shapeVersion_ = kStale;
   if (isSolid_ && registered_) engine().physics().SolidChanged();
 }
 

@@ -95,7 +95,7 @@ class Physics {
   std::vector<Contact> contacts_;  // sorted
   std::vector<Contact> next_;
   std::vector<Event> events_;
-  std::vector<Shape> shapes_;
+  std::vector<Shape> shapes_;  // of `colliders_`, in the same order, kept while their chains stand still
   // Bounding spheres of `shapes_` side by side, so the broad phase runs over packed floats.
   std::vector<float> boundX_, boundY_, boundZ_, boundR_;
   std::vector<unsigned char> near_;

@@ -9,15 +9,35 @@ namespace engine {
 
 Transform::~Transform() {
   if (parent_) std::erase(parent_->children_, this);
-  for (Transform* c : children_) c->parent_ = nullptr;
+  for (Transform* c : children_) {
+    c->parent_ = nullptr;
+    c->Touch();
+  }
+}
+
+void Transform::Touch() {
+  version_ = gameObject().world().NextTransformVersion();
+}
+
+const Transform::WorldPose& Transform::Pose() const {
+  const std::uint64_t version = chainVersion();
+  if (version != poseVersion_) {
+    pose_.position = parent_->TransformPoint(localPosition_);
+    pose_.rotation = parent_->rotation() * localRotation_;
+    pose_.scale = Vector3::Scale(parent_->lossyScale(), localScale_);
+    poseVersion_ = version;
+  }
+  return pose_;
 }
 
 void Transform::SetPosition(Vector3 p) {
   localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+  Touch();
 }
 
 void Transform::SetRotation(Quaternion q) {
   localRotation_ = (parent_ ? parent_->rotation().inverse() * q : q).normalized();
+  Touch();
 }
 
 Vector3 Transform::TransformPoint(Vector3 local) const {
@@ -44,6 +64,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   if (parent_) std::erase(parent_->children_, this);
   parent_ = parent;
   if (parent_) parent_->children_.push_back(this);
+  Touch();
   if (worldPositionStays) {
     SetPosition(p);
     SetRotation(r);

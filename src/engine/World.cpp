@@ -11,7 +11,9 @@ namespace engine {
 
 World::World(Engine& engine) : engine_(engine) {}
 
-World::~World() { DestroyAll(); }
+World::~World() {
+  DestroyAll();
+}
 
 template <class F>
 void World::Call(Component& c, const char* hook, F&& f) {
@@ -26,11 +28,27 @@ void World::Call(Component& c, const char* hook, F&& f) {
 }
 
 template <class F>
-void World::ForEachLive(unsigned char hookBit, const char* hook, F&& f) {
-  for (std::size_t i = 0, n = behaviours_.size(); i < n; ++i) {
-    Component* c = behaviours_[i];
-    if ((c->perFrame_ & hookBit) && c->live_ && c->started_ && !c->dead_) Call(*c, hook, [&] { f(*c); });
-  }
+void World::RunPass(RunList& list, unsigned char hookBit, const char* hook, F&& f) {
+  list.Run(nextOrder_, [&](Component& c) {
+    Call(c, hook, [&] { f(c); });
+    if (!(c.perFrame_ & hookBit)) Relist(c);  // it keeps the empty default
+  });
+}
+
+void World::Relist(Component& c) {
+  const bool called = c.live_ && c.started_ && !c.dead_;
+  auto place = [&](RunList& list, unsigned char hookBit) {
+    const bool want = called && (c.perFrame_ & hookBit);
+    if (want == static_cast<bool>(c.listed_ & hookBit)) return;
+    c.listed_ ^= hookBit;
+    if (want)
+      list.Insert(c.order_, &c);
+    else
+      list.Remove(c.order_);
+  };
+  place(fixedUpdates_, Component::kFixedUpdate);
+  place(updates_, Component::kUpdate);
+  place(lateUpdates_, Component::kLateUpdate);
 }
 
 GameObject& World::CreateGameObject(std::string name, Transform* parent) {
@@ -41,6 +59,7 @@ GameObject& World::CreateGameObject(std::string name, Transform* parent) {
 }
 
 void World::OnComponentAttached(Component& c) {
+  c.order_ = nextOrder_++;
   behaviours_.push_back(&c);
   Refresh(c);
 }
@@ -61,10 +80,12 @@ void World::Refresh(Component& c) {
   bool want = o.activeInHierarchy() && c.enabled_ && !c.dead_;
   if (want && !c.live_) {
     c.live_ = true;
+    Relist(c);
     Call(c, "OnEnable", [&] { c.OnEnable(); });
     if (!c.started_) pendingStart_.push_back(&c);
   } else if (!want && c.live_) {
     c.live_ = false;
+    Relist(c);
     Call(c, "OnDisable", [&] { c.OnDisable(); });
   }
 }
@@ -92,8 +113,12 @@ void World::UpdateActiveInHierarchy(GameObject& o) {
     UpdateActiveInHierarchy(o.transform().GetChild(i).gameObject());
 }
 
-void World::OnActiveChanged(GameObject& o) { UpdateActiveInHierarchy(o); }
-void World::OnHierarchyChanged(GameObject& o) { UpdateActiveInHierarchy(o); }
+void World::OnActiveChanged(GameObject& o) {
+  UpdateActiveInHierarchy(o);
+}
+void World::OnHierarchyChanged(GameObject& o) {
+  UpdateActiveInHierarchy(o);
+}
 
 GameObject& World::CloneTree(const GameObject& src, Transform* parent) {
   GameObject& o = CreateGameObject(src.name(), parent);
@@ -106,7 +131,8 @@ GameObject& World::CloneTree(const GameObject& src, Transform* parent) {
   for (const auto& slot : src.components_) {
     if (slot.component->dead_) continue;
     if (!slot.clone) {
-      engine_.log().Warning("Instantiate: a component of '" + src.name() + "' cannot be copied and was left out");
+      engine_.log().Warning("Instantiate: a component of '" + src.name() +
+                            "' cannot be copied and was left out");
       continue;
     }
     o.Attach(slot.clone(*slot.component), slot.clone);
@@ -183,6 +209,7 @@ void World::RunPendingStarts() {
     Component* c = pendingStart_[i];
     if (c->started_ || !c->live_ || c->dead_) continue;
     c->started_ = true;
+    Relist(*c);
     Call(*c, "Start", [&] { c->Start(); });
   }
   // Components enabled again later come back through Refresh.
@@ -190,13 +217,13 @@ void World::RunPendingStarts() {
 }
 
 void World::FixedUpdate(float dt) {
-  ForEachLive(Component::kFixedUpdate, "FixedUpdate", [dt](Component& c) { c.FixedUpdate(dt); });
+  RunPass(fixedUpdates_, Component::kFixedUpdate, "FixedUpdate", [dt](Component& c) { c.FixedUpdate(dt); });
 }
 void World::Update(float dt) {
-  ForEachLive(Component::kUpdate, "Update", [dt](Component& c) { c.Update(dt); });
+  RunPass(updates_, Component::kUpdate, "Update", [dt](Component& c) { c.Update(dt); });
 }
 void World::LateUpdate(float dt) {
-  ForEachLive(Component::kLateUpdate, "LateUpdate", [dt](Component& c) { c.LateUpdate(dt); });
+  RunPass(lateUpdates_, Component::kLateUpdate, "LateUpdate", [dt](Component& c) { c.LateUpdate(dt); });
 }
 
 void World::DispatchFocus(bool hasFocus) {
@@ -221,9 +248,15 @@ void World::DispatchQuit() {
 }
 
 void World::DispatchTrigger(GameObject& object, TriggerPhase phase, Collider& other) {
-  for (std::size_t i = 0; i < object.components_.size(); ++i) {
-    Component& c = *object.components_[i].component;
-    if (!c.live_ || c.dead_) continue;
+  const unsigned char hook = phase == TriggerPhase::Enter  ? Component::kTriggerEnter
+                             : phase == TriggerPhase::Stay ? Component::kTriggerStay
+                                                           : Component::kTriggerExit;
+  bool dropped = false;
+  ++triggerDepth_;
+  // By index: a component added to the object by a handler gets this message too.
+  for (std::size_t i = 0; i < object.triggerHandlers_.size(); ++i) {
+    Component& c = *object.triggerHandlers_[i];
+    if (!c.live_ || c.dead_ || !(c.triggers_ & hook)) continue;
     switch (phase) {
       case TriggerPhase::Enter:
         Call(c, "OnTriggerEnter", [&] { c.OnTriggerEnter(other); });
@@ -235,13 +268,17 @@ void World::DispatchTrigger(GameObject& object, TriggerPhase phase, Collider& ot
         Call(c, "OnTriggerExit", [&] { c.OnTriggerExit(other); });
         break;
     }
+    dropped = dropped || !c.triggers_;
   }
+  if (--triggerDepth_ == 0 && dropped)
+    std::erase_if(object.triggerHandlers_, [](const Component* c) { return !c->triggers_; });
 }
 
 void World::TearDown(Component& c) {
   if (c.dead_) return;
   c.dead_ = true;
   anyDead_ = true;
+  Relist(c);
   if (c.live_) {
     c.live_ = false;
     Call(c, "OnDisable", [&] { c.OnDisable(); });
@@ -252,7 +289,8 @@ void World::TearDown(Component& c) {
 }
 
 void World::DestroyNow(GameObject& o) {
-  for (std::size_t i = 0; i < o.transform().childCount(); ++i) DestroyNow(o.transform().GetChild(i).gameObject());
+  for (std::size_t i = 0; i < o.transform().childCount(); ++i)
+    DestroyNow(o.transform().GetChild(i).gameObject());
   o.destroying_ = true;
   for (std::size_t i = 0; i < o.components_.size(); ++i) TearDown(*o.components_[i].component);
   TearDown(o.transform());
@@ -282,6 +320,7 @@ void World::FreeDead() {
   std::erase_if(pendingStart_, dead);
   std::erase_if(refreshQueue_, dead);
   for (auto& o : objects_) {
+    std::erase_if(o->triggerHandlers_, dead);  // before the components it points at go
     std::erase_if(o->components_, [](const GameObject::Slot& s) { return s.component->dead_; });
   }
   // Each transform unlinks itself from whichever of its relatives are still alive when it goes.

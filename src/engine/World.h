@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -7,6 +8,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/Ref.h"
+#include "engine/RunList.h"
 
 namespace engine {
 
@@ -15,7 +17,9 @@ class Engine;
 
 // Every loaded game object, and the calls into their components in the engine's order.
 // Lists are walked by index and never across a reference, so any callback may create, activate or
-// destroy objects; what is destroyed is freed at the end of the frame.
+// destroy objects; what is destroyed is freed at the end of the frame. Each per-frame hook keeps the
+// list of the components it calls (started, active and enabled, and overriding it), so a pass costs
+// what it calls.
 class World {
  public:
   explicit World(Engine& engine);
@@ -72,6 +76,8 @@ class World {
   void OnActiveChanged(GameObject& object);
   void OnHierarchyChanged(GameObject& object);
   void Refresh(Component& c);
+  // A new stamp for a changed transform, greater than every one before (see Transform::chainVersion).
+  [[nodiscard]] std::uint64_t NextTransformVersion() { return ++transformVersion_; }
 
  private:
   struct Delayed {
@@ -83,7 +89,9 @@ class World {
   template <class F>
   void Call(Component& c, const char* hook, F&& f);
   template <class F>
-  void ForEachLive(unsigned char hookBit, const char* hook, F&& f);
+  void RunPass(RunList& list, unsigned char hookBit, const char* hook, F&& f);
+  // Puts `c` on the run lists of the hooks it is now called in, and off the others.
+  void Relist(Component& c);
   void UpdateActiveInHierarchy(GameObject& object);
   GameObject& CloneTree(const GameObject& src, Transform* parent);
   void DestroyNow(GameObject& object);
@@ -92,13 +100,17 @@ class World {
 
   Engine& engine_;
   std::vector<std::unique_ptr<GameObject>> objects_;
-  std::vector<Component*> behaviours_;
+  std::vector<Component*> behaviours_;  // in attach order
+  std::uint64_t nextOrder_ = 0;         // the attach order of the next component
+  RunList fixedUpdates_, updates_, lateUpdates_;
   std::vector<Component*> pendingStart_;
   std::vector<Component*> refreshQueue_;
   std::vector<GameObject*> destroyQueue_;
   std::vector<Component*> componentDestroyQueue_;
   std::vector<Delayed> delayed_;
+  std::uint64_t transformVersion_ = 0;
   int batchDepth_ = 0;
+  int triggerDepth_ = 0;  // trigger dispatches under way
   bool anyDead_ = false;
 };
 

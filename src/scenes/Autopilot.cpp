@@ -106,11 +106,10 @@ bool Autopilot::Press(engine::Button* button) {
 }
 
 engine::Button* Autopilot::Shown(const PlayDirectory& d, Role role) const {
-  for (const PanelButton& b : d.buttons)
-    if (b.role == role)
-      if (engine::Button* button = b.button.get();
-          button && button->isActiveAndEnabled() && button->interactable())
-        return button;
+  for (const PanelButton& b : d.ButtonsFor(role))
+    if (engine::Button* button = b.button.get();
+        button && button->isActiveAndEnabled() && button->interactable())
+      return button;
   return nullptr;
 }
 

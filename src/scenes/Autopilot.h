@@ -21,6 +21,7 @@ class GameManager;
 
 namespace scenes {
 
+class MeatCarrier;
 class PlayDirectory;
 enum class Role;
 
@@ -116,6 +117,8 @@ class Autopilot {
   bool Fight(const PlayDirectory& d, engine::Vector3 from, Target& t) const;
   bool Goals(const PlayDirectory& d, engine::Vector3 from, Target& t) const;
   bool Meat(const PlayDirectory& d, const engine::Transform& wolf, Target& t);
+  // The wolf's meat carrier, looked up once per wolf.
+  MeatCarrier* CarrierOf(const engine::Transform& wolf);
   bool Guided(engine::Vector3 from, Target& t);
   bool NearCoin(const PlayDirectory& d, engine::Vector3 from, float within, Target& t) const;
   bool Roam(engine::Vector3 from, Target& t);
@@ -177,6 +180,8 @@ class Autopilot {
   bool leaving_ = false;
   engine::Vector3 roamTo_{};
   bool bounceOut_ = false;
+  engine::Ref<engine::GameObject> carrierWolf_;
+  engine::Ref<MeatCarrier> carrier_;
   // The way to the current target round what stands in the scene.
   Wayfinder way_;
   // The target arrow's target once reached: the chapter's next step lies elsewhere until it moves.

@@ -104,7 +104,7 @@ bool Autopilot::Meat(const PlayDirectory& d, const engine::Transform& wolf, Targ
   engine::Transform* drop = d.queen && Visible(*d.queen) ? &d.queen->transform() : d.den.get();
   if (!drop) return false;
   engine::Vector3 from = wolf.position();
-  auto* carrier = wolf.gameObject().GetComponent<MeatCarrier>();
+  MeatCarrier* carrier = CarrierOf(wolf);
   if (carrier && carrier->carrying()) {
     t = {Aim::Go, drop->position(), 0.5f, carrier->carrying(), "bringing meat to", drop->gameObject().name()};
     return true;
@@ -125,6 +125,15 @@ bool Autopilot::Meat(const PlayDirectory& d, const engine::Transform& wolf, Targ
   if (!piece) return false;
   t = {Aim::Go, piece->transform().position(), 0.1f, piece, "picking up", "meat"};
   return true;
+}
+
+MeatCarrier* Autopilot::CarrierOf(const engine::Transform& wolf) {
+  engine::GameObject& o = wolf.gameObject();
+  if (carrierWolf_.get() != &o || !carrier_) {
+    carrierWolf_ = &o;
+    carrier_ = o.GetComponent<MeatCarrier>();
+  }
+  return carrier_.get();
 }
 
 bool Autopilot::NearCoin(const PlayDirectory& d, engine::Vector3 from, float within, Target& t) const {

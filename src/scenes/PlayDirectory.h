@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -39,6 +41,7 @@ enum class Role {
   Pause,
   Skip,  // a rewarded skip of the chapter; a player who means to play never takes it
   Other,
+  Count,
 };
 
 struct PanelButton {
@@ -89,10 +92,20 @@ class PlayDirectory final : public engine::Component {
 
   // The wolf being steered: the first shown one.
   [[nodiscard]] engine::Transform* wolf() const;
-  void Add(engine::Button& button, Role role) { buttons.push_back({&button, role}); }
+  void Add(engine::Button& button, Role role) {
+    buttons.push_back({&button, role});
+    byRole_[static_cast<std::size_t>(role)].push_back({&button, role});
+  }
+  // The buttons of one role, in the order they were added.
+  [[nodiscard]] const std::vector<PanelButton>& ButtonsFor(Role role) const {
+    return byRole_[static_cast<std::size_t>(role)];
+  }
 
  protected:
   void Awake() override { Current = this; }
+
+ private:
+  std::array<std::vector<PanelButton>, static_cast<std::size_t>(Role::Count)> byRole_;
 };
 
 }  // namespace scenes

@@ -3,6 +3,7 @@
 
 #include "engine/Collider.h"
 #include "engine/Engine.h"
+#include "engine/Runner.h"
 #include "support/TestEngine.h"
 
 using engine::BoxCollider;
@@ -23,7 +24,9 @@ class TriggerLog : public engine::Component {
   void OnTriggerExit(Collider& o) override { Note("exit", o); }
 
  private:
-  void Note(const char* what, Collider& o) { out_->push_back(gameObject().name() + " " + what + " " + o.gameObject().name()); }
+  void Note(const char* what, Collider& o) {
+    out_->push_back(gameObject().name() + " " + what + " " + o.gameObject().name());
+  }
   std::vector<std::string>* out_;
 };
 
@@ -138,3 +141,84 @@ TEST(PhysicsOverlap, RotatedAndScaledBoxes) {
 }
 
 }  // namespace
+
+// A still trigger two levels down a hierarchy, overlapping a still body; then one change that takes
+// it away from the body, which its next step must see.
+struct ShapeChange {
+  const char* name;
+  void (*apply)(engine::World& w, engine::GameObject& grand, engine::GameObject& parent,
+                engine::GameObject& zone);
+  const char* next;  // what the zone reports at the next step
+};
+
+TEST(PhysicsShapes, AStillTriggerFollowsEveryChangeOfItsChainAndSize) {
+  using engine::GameObject;
+  using engine::Vector3;
+  const ShapeChange cases[] = {
+      {"nothing", [](auto&, auto&, auto&, auto&) {}, "zone stay wolf"},
+      {"move the grandparent",
+       [](auto&, GameObject& g, auto&, auto&) {
+         g.transform().SetPosition({5, 0, 0});
+       },
+       "zone exit wolf"},
+      {"scale the grandparent",
+       [](auto&, GameObject& g, auto&, auto&) {
+         g.transform().SetLocalScale({0.1f, 0.1f, 0.1f});
+       },
+       "zone exit wolf"},
+      {"turn the parent",
+       [](auto&, auto&, GameObject& p, auto&) {
+         p.transform().SetEulerAngles({0, 180, 0});
+       },
+       "zone exit wolf"},
+      {"move the zone",
+       [](auto&, auto&, auto&, GameObject& z) {
+         z.transform().Translate({0, 0, 4});
+       },
+       "zone exit wolf"},
+      {"re-parent the zone",
+       [](engine::World& w, auto&, auto&, GameObject& z) {
+         z.transform().SetParent(&w.Find("far")->transform(), false);
+       },
+       "zone exit wolf"},
+      {"shrink the zone",
+       [](auto&, auto&, auto&, GameObject& z) { z.GetComponent<SphereCollider>()->SetRadius(0.1f); },
+       "zone exit wolf"},
+      {"move the zone's centre",
+       [](auto&, auto&, auto&, GameObject& z) {
+         z.GetComponent<SphereCollider>()->SetCenter({0, 0, -1.5f});
+       },
+       "zone exit wolf"},
+      {"take away a collider registered before it",
+       [](engine::World& w, auto&, auto&, auto&) { w.Find("early")->SetActive(false); }, "zone stay wolf"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::Runner runner;
+    runner.SetFrameStep(0.02);
+    engine::World& w = runner.engine().world();
+    std::vector<std::string> calls;
+    w.CreateGameObject("far").transform().SetPosition({0, 9, 0});  // older than the zone's chain
+    GameObject& early = w.CreateGameObject("early");
+    early.transform().SetPosition({40, 0, 0});
+    early.AddComponent<SphereCollider>(1.0f).SetIsTrigger(true);
+    GameObject& grand = w.CreateGameObject("grand");
+    grand.transform().SetPosition({-1, 0, 0});
+    GameObject& parent = w.CreateGameObject("parent", &grand.transform());
+    parent.transform().SetLocalPosition({0, 0, 1});
+    GameObject& zone = w.CreateGameObject("zone", &parent.transform());
+    zone.transform().SetLocalPosition({1, 0, -0.5f});
+    zone.AddComponent<SphereCollider>(1.0f).SetIsTrigger(true);
+    zone.AddComponent<TriggerLog>(&calls);
+    GameObject& body = w.CreateGameObject("wolf");
+    body.transform().SetPosition({0.9f, 0, 0.5f});
+    body.AddComponent<SphereCollider>(0.25f);
+    body.AddComponent<engine::Rigidbody>();
+    runner.Frames(2);
+    ASSERT_THAT(calls, ElementsAre("zone enter wolf", "zone stay wolf"));
+    calls.clear();
+    c.apply(w, grand, parent, zone);
+    runner.Frame();
+    EXPECT_THAT(calls, ElementsAre(c.next));
+  }
+}

@@ -45,6 +45,30 @@ TEST_F(Transforms, ChildFollowsItsParentAndKeepsItsWorldPoseWhenReparented) {
   ExpectNear(child.transform().localPosition(), {11, 0, 0});
 }
 
+// World values read once, then again after each change above: every change of the chain shows.
+TEST_F(Transforms, WorldValuesFollowEveryChangeUpTheChain) {
+  auto& grand = Make("g");
+  auto& parent = Make("p", &grand.transform());
+  auto& child = Make("c", &parent.transform());
+  auto& other = Make("o");
+  other.transform().SetPosition({0, 5, 0});
+  parent.transform().SetLocalPosition({1, 0, 0});
+  child.transform().SetLocalPosition({0, 0, 1});
+  engine::Transform& t = child.transform();
+  ExpectNear(t.position(), {1, 0, 1});
+  grand.transform().SetPosition({10, 0, 0});
+  ExpectNear(t.position(), {11, 0, 1});
+  grand.transform().SetEulerAngles({0, 90, 0});
+  ExpectNear(t.position(), {11, 0, -1});
+  EXPECT_NEAR(t.eulerAngles().y, 90, 1e-3f);
+  parent.transform().SetLocalScale({2, 2, 2});
+  ExpectNear(t.position(), {12, 0, -1});
+  ExpectNear(t.lossyScale(), {2, 2, 2});
+  parent.transform().SetParent(&other.transform(), false);
+  ExpectNear(t.position(), {1, 5, 2});
+  EXPECT_NEAR(t.eulerAngles().y, 0, 1e-3f);
+}
+
 TEST_F(Transforms, LookAtPointsForwardAtTheTarget) {
   auto& a = Make("a");
   a.transform().SetPosition({1, 0, 1});
