@@ -53,6 +53,22 @@ TEST_F(AdsCommand, FiltersTheDecisionsAndSaysWhyEachWasRefused) {
   EXPECT_EQ(listed[0]["compared"], "OpenAds.OpenAd.LaunchOpenAdSessionNumber 2 at session 1");
 }
 
+// Returns to the app from the SDK's own ads ask for nothing: a default run records the launch's
+// app-open request (and a return that reaches one), not every return the pause turned away.
+TEST_F(AdsCommand, ADefaultRunCountsAppOpenRequestsNotReturns) {
+  auto play = Howl("play --fresh --json" + Store());
+  ASSERT_EQ(play.exitCode, 0) << play.err;
+  const Json summary = Json::parse(play.out, nullptr, false);
+  ASSERT_FALSE(summary.is_discarded()) << play.out;
+  const Json& openAds = summary["ads"]["formats"]["app_open"];
+  EXPECT_GE(openAds["asked"].get<int>(), 1);
+  EXPECT_LE(openAds["asked"].get<int>(), 2) << openAds.dump();
+  EXPECT_FALSE(openAds["refused_by"].contains("open_ads_paused")) << openAds.dump();
+  auto first = Howl("ads --format interstitial --outcome refused" + Store());
+  EXPECT_NE(first.out.substr(0, first.out.find('\n')).find("s since the SDK started"), std::string::npos)
+      << first.out;
+}
+
 TEST_F(AdsCommand, BadOptionsAndAnEmptyFolderAreOneLineEach) {
   auto format = Howl("ads --format popup" + Store());
   EXPECT_NE(format.exitCode, 0);
