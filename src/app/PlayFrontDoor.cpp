@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "quintara/config/AdConfigCheck.h"
+#include "sim/RemoteTemplate.h"
 
 namespace app {
 
@@ -40,6 +41,13 @@ void WarnAboutAdsConfig(const std::string& file, const std::string& text) {
 }
 
 void WarnAboutRemoteKeys(const std::string& file, const std::string& text) {
+  if (sim::LooksLikeRemoteTemplate(text)) {
+    const sim::RemoteTemplateReading reading = sim::ReadRemoteTemplate(text);
+    if (reading.result)
+      for (const std::string& w : reading.result->warnings())
+        fmt::print(stderr, "howl play: warning: --remote {}: {}\n", file, w);
+    return;
+  }
   const auto doc = nlohmann::json::parse(text, nullptr, false);
   if (!doc.is_object()) return;  // refused with its own error
   for (const auto& [key, value] : doc.items())
