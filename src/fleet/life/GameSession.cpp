@@ -14,6 +14,7 @@
 #include "fleet/output/SessionTrace.h"
 #include "game/GameStatics.h"
 #include "game/ads/AdsManagerWrapper.h"
+#include "game/flow/SavedKeys.h"
 #include "quintara/core/Quintara.h"
 #include "quintara/core/SdkStatics.h"
 #include "quintara/utils/ShippedResources.h"
@@ -119,9 +120,11 @@ void CountRequests(SessionRow& row) {
 }  // namespace
 
 sim::AppInstance RemoteInstanceOf(const WorldInputs& inputs, std::uint64_t runSeed, std::uint64_t player,
-                                  int tier) {
-  return PlayerInstance(runSeed, player, inputs.population->tiers.at(static_cast<std::size_t>(tier)),
-                        inputs.appVersion);
+                                  int tier, const FetchState& state) {
+  const Population::Tier& t = inputs.population->tiers.at(static_cast<std::size_t>(tier));
+  sim::AppInstance instance = PlayerInstance(runSeed, player, t, inputs.appVersion);
+  AddFetchSignals(instance, state, t);
+  return instance;
 }
 
 void GameSession::PlanDrops(engine::Engine& engine, const SessionPlan& plan,
@@ -187,9 +190,12 @@ SessionOutcome GameSession::Play(const SessionPlan& plan, const PlayerTraits& tr
   quintara::ResetStatics();
   if (inputs_.adsConfig) quintara::ReplaceShippedResource("AdsConfig", *inputs_.adsConfig);
   const sim::Simulation simulation = sim::Install(engine, ProfileFor(traits, plan, random));
+  SessionOutcome out;
+  out.row.chapter = std::clamp(game::SavedKeys::UnlockedLevels.Get(engine.prefs()), 1, kChapters);
   if (inputs_.remoteTemplate)
     simulation.remoteConfig->LoadTemplate(
-        *inputs_.remoteTemplate, RemoteInstanceOf(inputs_, random.runSeed(), random.player(), traits.tier));
+        *inputs_.remoteTemplate, RemoteInstanceOf(inputs_, random.runSeed(), random.player(), traits.tier,
+                                                  {plan.number, plan.day, out.row.chapter}));
   else if (!inputs_.remoteValues.empty())
     (void)simulation.remoteConfig->LoadValuesJson(inputs_.remoteValues);
   if (plan.offline)
@@ -197,7 +203,6 @@ SessionOutcome GameSession::Play(const SessionPlan& plan, const PlayerTraits& tr
   else
     PlanDrops(engine, plan, random);
 
-  SessionOutcome out;
   if (inputs_.detail) engine.log().AddSink<LifeLines>(out.detail);
   double menuAt = -1;
   engine.scenes().sceneLoaded.AddListener([&](const engine::Scene& scene) {

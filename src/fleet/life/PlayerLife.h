@@ -31,6 +31,7 @@ struct SessionRow {
   std::vector<std::int32_t> gapsMs;  // from one full-screen ad's close to the next one's open
   bool earlyAd = false;              // a full-screen ad opened within 60 s after the menu first appeared
   int rewardedOffers = 0, rewardedTaken = 0, rewardedCompleted = 0, rewardsLost = 0;
+  int chapter = 1;  // the highest chapter open ("UnlockedLevels") when the session started and fetched
 
   [[nodiscard]] int ImpressionsOf(int format) const {
     return impressions[format][0] + impressions[format][1];
