@@ -129,7 +129,7 @@ class RemoteTemplateReader {
   // One warning for each kind of value the service resolves, naming its first place.
   void NoteServiceResolved(const std::string& kind, const std::string& where) {
     if (!serviceKinds_.insert(kind).second) return;
-    out.warnings_.push_back(where + " is a " + kind +
+    out.warnings_.push_back(where + " holds a " + kind +
                             ", which the configuration service resolves itself; an instance it is chosen "
                             "for fetches nothing for the parameter here");
   }

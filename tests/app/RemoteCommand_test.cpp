@@ -73,7 +73,7 @@ TEST_F(RemoteCommand, EvaluateDecidesBySignals) {
           {{"key", "trial"}, {"source", "service"}, {"condition", "all"}, {"value_kind", "rolloutValue"}}));
   EXPECT_EQ(doc["warnings"].size(), 1u);
   EXPECT_THAT(r.err, HasSubstr("warning: " + file.string() +
-                               ": parameters.trial.conditionalValues.all is a rolloutValue"));
+                               ": parameters.trial.conditionalValues.all holds a rolloutValue"));
   EXPECT_EQ(Howl("remote evaluate '" + file.string() + "' --id a --signal chapter").exitCode, 2);
   EXPECT_THAT(Howl("remote evaluate '" + file.string() + "' --id a --signal k=1 --signal k=2").err,
               HasSubstr("the signal k is given twice"));

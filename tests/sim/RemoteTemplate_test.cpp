@@ -337,9 +337,9 @@ TEST(RemoteTemplateReader, WarnsOnceForEachKindOfValueTheServiceResolves) {
       "c": {"conditionalValues": {"german": {"rolloutValue": {}}}}}})");
   ASSERT_EQ(t.warnings().size(), 2u);
   EXPECT_THAT(t.warnings()[0],
-              testing::StartsWith("parameters.a.conditionalValues.german is a rolloutValue"));
+              testing::StartsWith("parameters.a.conditionalValues.german holds a rolloutValue"));
   EXPECT_THAT(t.warnings()[1],
-              testing::StartsWith("parameters.b.conditionalValues.german is a personalizationValue"));
+              testing::StartsWith("parameters.b.conditionalValues.german holds a personalizationValue"));
   EXPECT_TRUE(Read(std::string("{") + kConditions + "}").warnings().empty());
 }
 
