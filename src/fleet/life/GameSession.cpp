@@ -99,8 +99,12 @@ class LifeLines final : public engine::LogSink {
   std::vector<std::string>& out_;
 };
 
-// The game's own requests, as the SDK's backend counted them, and the rewards it handed on.
-void CountRequests(SessionRow& row) {
+// The game's own requests, as the SDK's backend counted them, and the rewards it handed on; app-open
+// ads are the SDK's own requests, as its decision record counted them (the launch's, and a return's
+// that asked for one).
+void CountRequests(const sim::AdDecisionRecorder& decisions, SessionRow& row) {
+  for (const sim::AdDecision& d : decisions.decisions())
+    if (d.format == kFormatNames[kAppOpen]) ++row.showRequests[kAppOpen];
   game::AdsManagerWrapper* ads = game::AdsManagerWrapper::Instance.get();
   auto* backend = ads ? dynamic_cast<scenes::QuintaraAdsBackend*>(ads->backend()) : nullptr;
   if (!backend) return;
@@ -225,7 +229,7 @@ SessionOutcome GameSession::Play(const SessionPlan& plan, const PlayerTraits& tr
 
   out.row.lengthMs = static_cast<std::int64_t>(engine.time().unscaledTime() * 1000);
   CountAds(*simulation.ledger, menuAt, out.row);
-  CountRequests(out.row);
+  CountRequests(*simulation.decisions, out.row);
   out.row.rewardedOffers += summary.offersDeclined;  // offers seen: those taken and those declined
   for (const scenes::ChapterPlay& p : summary.plays) {
     if (p.won) out.chaptersWon.push_back(p.chapter);

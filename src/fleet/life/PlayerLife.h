@@ -14,6 +14,7 @@ inline constexpr const char* kFormatNames[kFormats] = {"interstitial", "rewarded
                                                        "app_open",     "banner",   "mrec"};
 inline constexpr const char* kNetworkNames[kNetworks] = {"MAX", "AdMob"};
 inline constexpr int kInterstitial = 0;
+inline constexpr int kAppOpen = 3;
 
 // What one session (one launch of the app, scene 0 to the quit) of one player came to. Money is in
 // integer micro-dollars and times in integer milliseconds, so sums merge exactly.
