@@ -9,6 +9,7 @@
 
 #include "app/Commands.h"
 #include "app/InstanceOptions.h"
+#include "sim/CustomSignalCondition.h"
 #include "sim/RemoteTemplate.h"
 
 namespace app {
@@ -50,6 +51,33 @@ std::string Shown(const std::string& value, std::size_t width = 48) {
   return line.size() <= width ? line : line.substr(0, width - 3) + "...";
 }
 
+// A structured condition in words: custom signals as `KEY OPERATOR [targets]`, the rest by kind.
+std::string Described(const sim::ConditionExpression& c) {
+  using Kind = sim::ConditionExpression::Kind;
+  switch (c.kind) {
+    case Kind::True:
+      return "true";
+    case Kind::False:
+      return "false";
+    case Kind::And:
+    case Kind::Or: {
+      std::string joined;
+      for (const auto& operand : c.operands)
+        joined += (joined.empty() ? "" : c.kind == Kind::And ? " && " : " || ") + Described(operand);
+      return c.operands.size() == 1 ? joined : "(" + joined + ")";
+    }
+    case Kind::CustomSignal: {
+      if (!c.signal) return "customSignal";
+      return c.signal->key() + " " + std::string(c.signal->operatorName()) + " " +
+             nlohmann::json(c.signal->targets()).dump();
+    }
+    case Kind::Percent:
+      return "percent" + (c.seed.empty() ? std::string() : "('" + c.seed + "')");
+    default:
+      return "(structured condition)";
+  }
+}
+
 std::string From(const sim::RemoteTemplate::Fetched& f) {
   using Source = sim::RemoteTemplate::Fetched::Source;
   if (f.source == Source::Condition) return "condition \"" + f.condition + "\"";
@@ -78,7 +106,7 @@ void PrintText(const sim::RemoteTemplate& t, const sim::AppInstance& instance) {
   for (std::size_t i = 0; i < holds.size(); ++i) {
     const auto& c = t.conditions()[i];
     fmt::print("  {:<5}  {:<{}}  {}\n", holds[i] ? "true" : "false", c.name, names,
-               c.text.empty() ? "(structured condition)" : Shown(c.text, 80));
+               Shown(c.text.empty() ? Described(c.expression) : c.text, 80));
   }
   const auto fetched = t.Resolve(instance);
   std::size_t keys = 3, values = 5;
