@@ -218,6 +218,7 @@ int Play(const PlayOptions& options) {
   const DataFolderLock lock = DataFolderLock::Acquire(folder, "howl play");
   engine.prefs().Open(folder);
   PlanRequest(request, engine.prefs(), options.fresh);
+  WarnAboutSignals(options.instance.signals, options.remote);
   if (!options.adsConfig.empty()) {
     std::string document = ReadFile("--ads-config", options.adsConfig);
     WarnAboutAdsConfig(options.adsConfig, document);

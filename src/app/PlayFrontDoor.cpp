@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <array>
+#include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string_view>
 
 #include "quintara/config/AdConfigCheck.h"
@@ -56,6 +58,16 @@ void WarnAboutRemoteKeys(const std::string& file, const std::string& text) {
                  "howl play: warning: --remote {}: \"{}\" is not a key the SDK or the game reads; it has no "
                  "effect\n",
                  file, key);
+}
+
+void WarnAboutSignals(const std::map<std::string, std::string>& signals, const std::string& remoteFile) {
+  if (signals.empty()) return;
+  std::ifstream in(remoteFile, std::ios::binary);
+  std::ostringstream text;
+  if (in) text << in.rdbuf();
+  if (!remoteFile.empty() && sim::LooksLikeRemoteTemplate(text.str())) return;
+  fmt::print(stderr,
+             "howl play: warning: --signal has no effect without a remote template (--remote TEMPLATE)\n");
 }
 
 }  // namespace app

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <string>
 
 namespace app {
@@ -10,5 +11,7 @@ namespace app {
 // template that only the configuration service itself resolves.
 void WarnAboutAdsConfig(const std::string& file, const std::string& text);
 void WarnAboutRemoteKeys(const std::string& file, const std::string& text);
+// Custom signals given while no remote template (`remoteFile` empty, or values) could read them.
+void WarnAboutSignals(const std::map<std::string, std::string>& signals, const std::string& remoteFile);
 
 }  // namespace app

@@ -79,6 +79,35 @@ TEST_F(RemoteCommand, EvaluateDecidesBySignals) {
               HasSubstr("the signal k is given twice"));
 }
 
+// `howl play --signal` sends the signal with the run's fetch: a template that takes interstitials away
+// from chapter 5 on does so only for a run that says it has reached it.
+TEST_F(RemoteCommand, PlaySendsItsSignalsWithTheFetch) {
+  const std::string noInterstitials =
+      nlohmann::json({{"Default", {{"Inter", {{"Enabled", false}, {"Network", 1}}}}}}).dump() +
+      std::string(60, ' ');
+  const nlohmann::json remote = {{"conditions",
+                                  {{{"name", "late"},
+                                    {"condition",
+                                     {{"customSignal",
+                                       {{"customSignalOperator", "NUMERIC_GREATER_EQUAL"},
+                                        {"customSignalKey", "chapter"},
+                                        {"targetCustomSignalValues", {"5"}}}}}}}}},
+                                 {"parameters",
+                                  {{"AdsConfig",
+                                    {{"defaultValue", {{"useInAppDefault", true}}},
+                                     {"conditionalValues", {{"late", {{"value", noInterstitials}}}}}}}}}};
+  const auto file = Write("late.json", remote.dump());
+  auto refusedBy = [&](const std::string& signal) {
+    const auto r = Howl("play --fresh --chapters 1-2 --open-world 0 --json --remote '" + file.string() +
+                        "' --data-dir '" + (dir_ / "store").string() + "'" + signal);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    const auto doc = nlohmann::json::parse(r.out, nullptr, false);
+    return doc.is_discarded() ? nlohmann::json() : doc["ads"]["formats"]["interstitial"]["refused_by"];
+  };
+  EXPECT_TRUE(refusedBy(" --signal chapter=7").contains("disabled"));
+  EXPECT_FALSE(refusedBy(" --signal chapter=4").contains("disabled"));
+}
+
 TEST_F(RemoteCommand, EvaluateRefusesBadTemplatesInOneLine) {
   const auto bad =
       Write("bad.json", R"json({"conditions": [{"name": "new", "expression": "app.build.>(['3'])"}]})json");
