@@ -22,6 +22,7 @@
 #include "app/PlayReport.h"
 #include "app/PlayRun.h"
 #include "app/PlayTrace.h"
+#include "app/RemoteWarnings.h"
 #include "engine/GameObject.h"
 #include "engine/Runner.h"
 #include "game/ads/AdsManagerWrapper.h"
@@ -218,7 +219,7 @@ int Play(const PlayOptions& options) {
   const DataFolderLock lock = DataFolderLock::Acquire(folder, "howl play");
   engine.prefs().Open(folder);
   PlanRequest(request, engine.prefs(), options.fresh);
-  WarnAboutSignals(options.instance.signals, options.remote);
+  WarnAboutRemoteTemplate(options.remote, options.instance.signals);
   if (!options.adsConfig.empty()) {
     std::string document = ReadFile("--ads-config", options.adsConfig);
     WarnAboutAdsConfig(options.adsConfig, document);

@@ -4,13 +4,10 @@
 
 #include <algorithm>
 #include <array>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string_view>
 
 #include "quintara/config/AdConfigCheck.h"
-#include "sim/RemoteTemplate.h"
 
 namespace app {
 
@@ -43,13 +40,6 @@ void WarnAboutAdsConfig(const std::string& file, const std::string& text) {
 }
 
 void WarnAboutRemoteKeys(const std::string& file, const std::string& text) {
-  if (sim::LooksLikeRemoteTemplate(text)) {
-    const sim::RemoteTemplateReading reading = sim::ReadRemoteTemplate(text);
-    if (reading.result)
-      for (const std::string& w : reading.result->warnings())
-        fmt::print(stderr, "howl play: warning: --remote {}: {}\n", file, w);
-    return;
-  }
   const auto doc = nlohmann::json::parse(text, nullptr, false);
   if (!doc.is_object()) return;  // refused with its own error
   for (const auto& [key, value] : doc.items())
@@ -58,16 +48,6 @@ void WarnAboutRemoteKeys(const std::string& file, const std::string& text) {
                  "howl play: warning: --remote {}: \"{}\" is not a key the SDK or the game reads; it has no "
                  "effect\n",
                  file, key);
-}
-
-void WarnAboutSignals(const std::map<std::string, std::string>& signals, const std::string& remoteFile) {
-  if (signals.empty()) return;
-  std::ifstream in(remoteFile, std::ios::binary);
-  std::ostringstream text;
-  if (in) text << in.rdbuf();
-  if (!remoteFile.empty() && sim::LooksLikeRemoteTemplate(text.str())) return;
-  fmt::print(stderr,
-             "howl play: warning: --signal has no effect without a remote template (--remote TEMPLATE)\n");
 }
 
 }  // namespace app

@@ -9,7 +9,6 @@
 
 #include "app/Commands.h"
 #include "app/InstanceOptions.h"
-#include "sim/CustomSignalCondition.h"
 #include "sim/RemoteTemplate.h"
 
 namespace app {
@@ -39,8 +38,6 @@ sim::RemoteTemplate ReadTemplateFile(const std::string& file) {
                   ": not a remote configuration template (no parameters, parameterGroups or conditions)");
   sim::RemoteTemplateReading reading = sim::ReadRemoteTemplate(text);
   if (!reading.result) throw Refused(file + ": " + reading.error);
-  for (const std::string& w : reading.result->warnings())
-    fmt::print(stderr, "howl remote evaluate: warning: {}: {}\n", file, w);
   return std::move(*reading.result);
 }
 
@@ -49,33 +46,6 @@ std::string Shown(const std::string& value, std::size_t width = 48) {
   std::string line;
   for (char c : value) line += c == '\n' ? std::string("\\n") : std::string(1, c);
   return line.size() <= width ? line : line.substr(0, width - 3) + "...";
-}
-
-// A structured condition in words: custom signals as `KEY OPERATOR [targets]`, the rest by kind.
-std::string Described(const sim::ConditionExpression& c) {
-  using Kind = sim::ConditionExpression::Kind;
-  switch (c.kind) {
-    case Kind::True:
-      return "true";
-    case Kind::False:
-      return "false";
-    case Kind::And:
-    case Kind::Or: {
-      std::string joined;
-      for (const auto& operand : c.operands)
-        joined += (joined.empty() ? "" : c.kind == Kind::And ? " && " : " || ") + Described(operand);
-      return c.operands.size() == 1 ? joined : "(" + joined + ")";
-    }
-    case Kind::CustomSignal: {
-      if (!c.signal) return "customSignal";
-      return c.signal->key() + " " + std::string(c.signal->operatorName()) + " " +
-             nlohmann::json(c.signal->targets()).dump();
-    }
-    case Kind::Percent:
-      return "percent" + (c.seed.empty() ? std::string() : "('" + c.seed + "')");
-    default:
-      return "(structured condition)";
-  }
 }
 
 std::string From(const sim::RemoteTemplate::Fetched& f) {
@@ -106,7 +76,7 @@ void PrintText(const sim::RemoteTemplate& t, const sim::AppInstance& instance) {
   for (std::size_t i = 0; i < holds.size(); ++i) {
     const auto& c = t.conditions()[i];
     fmt::print("  {:<5}  {:<{}}  {}\n", holds[i] ? "true" : "false", c.name, names,
-               Shown(c.text.empty() ? Described(c.expression) : c.text, 80));
+               Shown(c.text.empty() ? sim::Describe(c.expression) : c.text, 80));
   }
   const auto fetched = t.Resolve(instance);
   std::size_t keys = 3, values = 5;
@@ -148,6 +118,8 @@ void PrintJson(const sim::RemoteTemplate& t, const sim::AppInstance& instance) {
 
 int Evaluate(const EvaluateOptions& o) {
   const sim::RemoteTemplate t = ReadTemplateFile(o.file);
+  for (const std::string& w : t.warnings())
+    fmt::print(stderr, "howl remote evaluate: warning: {}: {}\n", o.file, w);
   const sim::AppInstance instance = o.instance.Instance(o.id, o.version);
   if (o.json)
     PrintJson(t, instance);

@@ -113,6 +113,31 @@ bool ConditionExpression::Holds(const AppInstance& instance) const {
   return false;
 }
 
+std::string Describe(const ConditionExpression& c) {
+  using Kind = ConditionExpression::Kind;
+  switch (c.kind) {
+    case Kind::True:
+      return "true";
+    case Kind::False:
+      return "false";
+    case Kind::And:
+    case Kind::Or: {
+      std::string joined;
+      for (const auto& operand : c.operands)
+        joined += (joined.empty() ? "" : c.kind == Kind::And ? " && " : " || ") + Describe(operand);
+      return c.operands.size() == 1 ? joined : "(" + joined + ")";
+    }
+    case Kind::CustomSignal:
+      return c.signal ? c.signal->key() + " " + std::string(c.signal->operatorName()) + " " +
+                            nlohmann::json(c.signal->targets()).dump()
+                      : "customSignal";
+    case Kind::Percent:
+      return "percent" + (c.seed.empty() ? std::string() : "('" + c.seed + "')");
+    default:
+      return "(structured condition)";
+  }
+}
+
 int CompareVersions(const std::string& a, const std::string& b) {
   std::size_t i = 0, j = 0;
   while (i < a.size() || j < b.size()) {

@@ -62,6 +62,10 @@ struct ConditionProblem {
 bool ReadServerCondition(const nlohmann::json& node, const std::string& path, ConditionExpression& out,
                          ConditionProblem& problem);
 
+// A condition in words, for a structured one that has no text: custom signals as `KEY OPERATOR
+// ["target", ...]`, percent conditions by their seed, the rest by kind.
+[[nodiscard]] std::string Describe(const ConditionExpression& condition);
+
 // Compares dotted version names number by number ("1.10" > "1.9"; a missing part counts as 0; parts
 // that are not numbers compare as text). Negative, zero or positive.
 [[nodiscard]] int CompareVersions(const std::string& a, const std::string& b);

@@ -53,6 +53,20 @@ TEST_F(AdsCommand, FiltersTheDecisionsAndSaysWhyEachWasRefused) {
   EXPECT_EQ(listed[0]["compared"], "OpenAds.OpenAd.LaunchOpenAdSessionNumber 2 at session 1");
 }
 
+TEST_F(AdsCommand, BadOptionsAndAnEmptyFolderAreOneLineEach) {
+  auto format = Howl("ads --format popup" + Store());
+  EXPECT_NE(format.exitCode, 0);
+  EXPECT_NE(format.err.find("one of interstitial, rewarded, rewarded_interstitial, app_open, banner, mrec"),
+            std::string::npos)
+      << format.err;
+  auto empty = Howl("ads" + Store());
+  EXPECT_EQ(empty.exitCode, 0);
+  EXPECT_NE(empty.err.find("no run has recorded ad decisions"), std::string::npos) << empty.err;
+  auto run = Howl("ads --run yesterday" + Store());
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_NE(run.err.find("howl ads: --run takes last, all or a run id"), std::string::npos) << run.err;
+}
+
 // Returns to the app from the SDK's own ads ask for nothing: a default run records the launch's
 // app-open request (and a return that reaches one), not every return the pause turned away.
 TEST_F(AdsCommand, ADefaultRunCountsAppOpenRequestsNotReturns) {
@@ -67,20 +81,6 @@ TEST_F(AdsCommand, ADefaultRunCountsAppOpenRequestsNotReturns) {
   auto first = Howl("ads --format interstitial --outcome refused" + Store());
   EXPECT_NE(first.out.substr(0, first.out.find('\n')).find("s since the SDK started"), std::string::npos)
       << first.out;
-}
-
-TEST_F(AdsCommand, BadOptionsAndAnEmptyFolderAreOneLineEach) {
-  auto format = Howl("ads --format popup" + Store());
-  EXPECT_NE(format.exitCode, 0);
-  EXPECT_NE(format.err.find("one of interstitial, rewarded, rewarded_interstitial, app_open, banner, mrec"),
-            std::string::npos)
-      << format.err;
-  auto empty = Howl("ads" + Store());
-  EXPECT_EQ(empty.exitCode, 0);
-  EXPECT_NE(empty.err.find("no run has recorded ad decisions"), std::string::npos) << empty.err;
-  auto run = Howl("ads --run yesterday" + Store());
-  EXPECT_EQ(run.exitCode, 2);
-  EXPECT_NE(run.err.find("howl ads: --run takes last, all or a run id"), std::string::npos) << run.err;
 }
 
 }  // namespace
