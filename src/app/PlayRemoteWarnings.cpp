@@ -1,4 +1,4 @@
-#include "app/RemoteWarnings.h"
+#include "app/PlayRemoteWarnings.h"
 
 #include <fmt/core.h>
 
