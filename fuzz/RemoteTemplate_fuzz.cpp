@@ -14,6 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   sim::AppInstance instance;
   instance.randomizationId = "fuzz-install";
   instance.version = "1.2.3";
+  instance.signals = {{"chapter", "7"}, {"build", "1.9"}, {"tier", "tier1"}, {"k", "five"}};
 
   sim::ConditionExpression expression;
   sim::ConditionProblem problem;

@@ -96,6 +96,8 @@ void ReadRemote(const NamedFile& file, fleet::WorldInputs& inputs) {
   sim::RemoteTemplateReading reading = sim::ReadRemoteTemplate(inputs.remoteValues);
   if (!reading.result)
     throw std::invalid_argument(file.option + " " + file.path + ": remote template: " + reading.error);
+  for (const std::string& w : reading.result->warnings())
+    fmt::print(stderr, "howl fleet: warning: {} {}: {}\n", file.option, file.path, w);
   inputs.remoteTemplate = std::make_shared<const sim::RemoteTemplate>(std::move(*reading.result));
   inputs.appVersion = HOWL_VERSION;
 }

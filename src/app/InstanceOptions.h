@@ -1,6 +1,7 @@
 #pragma once
 
 #include <CLI/CLI.hpp>
+#include <map>
 #include <string>
 
 #include "sim/AppInstance.h"
@@ -11,7 +12,8 @@ namespace app {
 struct InstanceOptions {
   std::string country = "US";
   std::string language = "en-US";
-  std::string appId;  // empty: the project's Android app, whatever its id
+  std::string appId;                           // empty: the project's Android app, whatever its id
+  std::map<std::string, std::string> signals;  // custom signals sent with the fetch, by key
 
   void AddOptions(CLI::App& command);
   // The instance with this id and the app's own version.

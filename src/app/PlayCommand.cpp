@@ -21,6 +21,7 @@
 #include "app/PlayFrontDoor.h"
 #include "app/PlayOutput.h"
 #include "app/PlayPlan.h"
+#include "app/PlayRemoteWarnings.h"
 #include "app/PlayReport.h"
 #include "app/PlayRun.h"
 #include "app/PlayTrace.h"
@@ -221,6 +222,7 @@ int Play(const PlayOptions& options) {
   const DataFolderLock lock = DataFolderLock::Acquire(folder, "howl play");
   engine.prefs().Open(folder);
   PlanRequest(request, engine.prefs(), options.fresh);
+  WarnAboutRemoteTemplate(options.remote, options.instance.signals);
   if (!options.adsConfig.empty()) {
     std::string document = ReadFile("--ads-config", options.adsConfig);
     WarnAboutAdsConfig(options.adsConfig, document);

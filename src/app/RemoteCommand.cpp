@@ -59,8 +59,11 @@ std::string Shown(const std::string& value, std::size_t width = 48) {
 }
 
 std::string From(const sim::RemoteTemplate::Fetched& f) {
-  if (f.source == sim::RemoteTemplate::Fetched::Source::Condition) return "condition \"" + f.condition + "\"";
-  const std::string source = sim::RemoteTemplate::NameOf(f.source);
+  using Source = sim::RemoteTemplate::Fetched::Source;
+  if (f.source == Source::Condition) return "condition \"" + f.condition + "\"";
+  const std::string source = f.source == Source::Service
+                                 ? "resolved by the service (" + f.value + "), nothing fetched"
+                                 : sim::RemoteTemplate::NameOf(f.source);
   return f.condition.empty() ? source : source + ", by condition \"" + f.condition + "\"";
 }
 
@@ -70,6 +73,12 @@ void PrintText(const sim::RemoteTemplate& t, const sim::AppInstance& instance) {
              t.etag().empty() ? "" : ", etag " + t.etag(), t.conditions().size(), t.parameters().size());
   fmt::print("instance {}: {}, country {}, language {}, app version {}\n", instance.randomizationId,
              instance.platform, instance.country, instance.language, instance.version);
+  if (!instance.signals.empty()) {
+    std::string listed;
+    for (const auto& [key, value] : instance.signals)
+      listed += (listed.empty() ? "" : ", ") + key + "=" + value;
+    fmt::print("signals {}\n", listed);
+  }
   const std::vector<bool> holds = t.ConditionsFor(instance);
   if (!holds.empty()) fmt::print("\nconditions, in order (the first true one of a parameter wins):\n");
   std::size_t names = 0;
@@ -77,7 +86,7 @@ void PrintText(const sim::RemoteTemplate& t, const sim::AppInstance& instance) {
   for (std::size_t i = 0; i < holds.size(); ++i) {
     const auto& c = t.conditions()[i];
     fmt::print("  {:<5}  {:<{}}  {}\n", holds[i] ? "true" : "false", c.name, names,
-               c.text.empty() ? "(structured condition)" : Shown(c.text, 80));
+               Shown(c.text.empty() ? sim::Describe(c.expression) : c.text, 80));
   }
   const auto fetched = t.Resolve(instance);
   std::size_t keys = 3, values = 5;
@@ -87,27 +96,30 @@ void PrintText(const sim::RemoteTemplate& t, const sim::AppInstance& instance) {
   }
   fmt::print("\n  {:<{}}  {:<{}}  {}\n", "key", keys, "value", values, "from");
   for (const auto& f : fetched)
-    fmt::print("  {:<{}}  {:<{}}  {}\n", f.key, keys, Shown(f.value), values, From(f));
+    fmt::print("  {:<{}}  {:<{}}  {}\n", f.key, keys,
+               f.source == sim::RemoteTemplate::Fetched::Source::Service ? "" : Shown(f.value), values,
+               From(f));
 }
 
 void PrintJson(const sim::RemoteTemplate& t, const sim::AppInstance& instance) {
   nlohmann::json out;
   out["template"] = {{"version", t.version()}, {"etag", t.etag()}};
-  out["instance"] = {{"id", instance.randomizationId},
-                     {"platform", instance.platform},
-                     {"country", instance.country},
-                     {"language", instance.language},
-                     {"version", instance.version}};
+  out["instance"] = {{"id", instance.randomizationId}, {"platform", instance.platform},
+                     {"country", instance.country},    {"language", instance.language},
+                     {"version", instance.version},    {"signals", instance.signals}};
   out["conditions"] = nlohmann::json::array();
   const std::vector<bool> holds = t.ConditionsFor(instance);
   for (std::size_t i = 0; i < holds.size(); ++i)
     out["conditions"].push_back({{"name", t.conditions()[i].name}, {"true", static_cast<bool>(holds[i])}});
+  out["warnings"] = t.warnings();
   out["parameters"] = nlohmann::json::array();
   for (const auto& f : t.Resolve(instance)) {
     nlohmann::json p = {{"key", f.key}, {"source", sim::RemoteTemplate::NameOf(f.source)}};
     if (!f.condition.empty()) p["condition"] = f.condition;
-    if (!f.value.empty() || f.source == sim::RemoteTemplate::Fetched::Source::Default ||
-        f.source == sim::RemoteTemplate::Fetched::Source::Condition)
+    if (f.source == sim::RemoteTemplate::Fetched::Source::Service)
+      p["value_kind"] = f.value;
+    else if (!f.value.empty() || f.source == sim::RemoteTemplate::Fetched::Source::Default ||
+             f.source == sim::RemoteTemplate::Fetched::Source::Condition)
       p["value"] = f.value;
     out["parameters"].push_back(std::move(p));
   }
@@ -116,6 +128,8 @@ void PrintJson(const sim::RemoteTemplate& t, const sim::AppInstance& instance) {
 
 int Evaluate(const EvaluateOptions& o) {
   const sim::RemoteTemplate t = ReadTemplateFile(o.file);
+  for (const std::string& w : t.warnings())
+    fmt::print(stderr, "howl remote evaluate: warning: {}: {}\n", o.file, w);
   const sim::AppInstance instance = o.instance.Instance(o.id, o.version);
   if (o.json)
     PrintJson(t, instance);

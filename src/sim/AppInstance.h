@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,9 @@ struct AppInstance {
   // The app's id with the service ("1:<project>:android:<app>"); empty stands for the project's
   // Android app, whatever its id.
   std::string appId;
+  // The custom signals the app sends with its fetch, by key, as texts ("5", "1.2.0", "tier1"); the
+  // conditions of server templates compare them as texts, numbers or versions.
+  std::map<std::string, std::string> signals;
 
   // The instance's place among all instances for a percent condition with this seed, in
   // micro-percent (0 to 99,999,999): the SHA-256 digest of "SEED.ID" (of "ID" alone when the seed is

@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "sim/CustomSignalCondition.h"
+
 namespace sim {
 
 namespace {
@@ -105,8 +107,35 @@ bool ConditionExpression::Holds(const AppInstance& instance) const {
                            [&](const std::string& v) { return VersionHolds(compare, instance.version, v); });
       return AnyValue(values,
                       [&](const std::string& v) { return VersionHolds(compare, instance.version, v); });
+    case Kind::CustomSignal:
+      return signal && signal->Holds(instance.signals);
   }
   return false;
+}
+
+std::string Describe(const ConditionExpression& c) {
+  using Kind = ConditionExpression::Kind;
+  switch (c.kind) {
+    case Kind::True:
+      return "true";
+    case Kind::False:
+      return "false";
+    case Kind::And:
+    case Kind::Or: {
+      std::string joined;
+      for (const auto& operand : c.operands)
+        joined += (joined.empty() ? "" : c.kind == Kind::And ? " && " : " || ") + Describe(operand);
+      return c.operands.size() == 1 ? joined : "(" + joined + ")";
+    }
+    case Kind::CustomSignal:
+      return c.signal ? c.signal->key() + " " + std::string(c.signal->operatorName()) + " " +
+                            nlohmann::json(c.signal->targets()).dump()
+                      : "customSignal";
+    case Kind::Percent:
+      return "percent" + (c.seed.empty() ? std::string() : "('" + c.seed + "')");
+    default:
+      return "(structured condition)";
+  }
 }
 
 int CompareVersions(const std::string& a, const std::string& b) {
@@ -197,7 +226,7 @@ bool ReadServerCondition(const nlohmann::json& node, const std::string& path, Co
   if (!node.is_object() || node.size() != 1)
     return Refuse(problem, path,
                   "a condition is an object with one of orCondition, andCondition, percent, "
-                  "true, false");
+                  "customSignal, true, false");
   const std::string& name = node.begin().key();
   const nlohmann::json& body = node.begin().value();
   if (name == "orCondition" || name == "andCondition") {
@@ -205,6 +234,10 @@ bool ReadServerCondition(const nlohmann::json& node, const std::string& path, Co
     return ReadList(body, path + "." + name, out, problem);
   }
   if (name == "percent") return ReadPercent(body, path + ".percent", out, problem);
+  if (name == "customSignal") {
+    out.kind = Kind::CustomSignal;
+    return CustomSignalCondition::Read(body, path + ".customSignal", out.signal, problem);
+  }
   if (name == "true" || name == "false") {
     out.kind = name == "true" ? Kind::True : Kind::False;
     return true;

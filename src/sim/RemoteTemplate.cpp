@@ -15,8 +15,8 @@ using Json = nlohmann::json;
 
 // The template's JSON within the size and nesting limits, or why not.
 std::optional<Json> ParseBounded(std::string_view text, std::string& error) {
-  platform::BoundedJson read = platform::ReadBoundedJson(
-      text, {kMaxTemplateBytes, static_cast<std::size_t>(kMaxTemplateDepth)});
+  platform::BoundedJson read =
+      platform::ReadBoundedJson(text, {kMaxTemplateBytes, static_cast<std::size_t>(kMaxTemplateDepth)});
   if (!read.ok()) {
     error = read.error;
     return std::nullopt;
@@ -104,17 +104,34 @@ class RemoteTemplateReader {
     return true;
   }
 
-  // A value object: {"value": text} or {"useInAppDefault": true}; anything else holds no value.
+  // A value object: {"useInAppDefault": true} (whatever else it holds), {"value": text}, or one the
+  // service resolves itself ({"rolloutValue": ...}, {"personalizationValue": ...},
+  // {"experimentValue": ...}); anything else holds no value.
   bool OneValue(const Json& v, const std::string& where, RemoteTemplate::Value& value) {
     if (!v.is_object()) return Fail(where, "not an object");
     const Json* text = nullptr;
     if (!Member(v, "value", Json::value_t::string, where + ".", text)) return false;
-    if (text) {
-      value = {RemoteTemplate::Value::Kind::Text, text->get<std::string>()};
-    } else if (auto d = v.find("useInAppDefault"); d != v.end() && d->is_boolean() && d->get<bool>()) {
+    if (auto d = v.find("useInAppDefault"); d != v.end() && d->is_boolean() && d->get<bool>()) {
       value = {RemoteTemplate::Value::Kind::InAppDefault, ""};
+    } else if (text) {
+      value = {RemoteTemplate::Value::Kind::Text, text->get<std::string>()};
+    } else {
+      for (const char* kind : {"rolloutValue", "personalizationValue", "experimentValue"})
+        if (v.contains(kind)) {
+          value = {RemoteTemplate::Value::Kind::ServiceResolved, kind};
+          NoteServiceResolved(kind, where);
+          break;
+        }
     }
     return true;
+  }
+
+  // One warning for each kind of value the service resolves, naming its first place.
+  void NoteServiceResolved(const std::string& kind, const std::string& where) {
+    if (!serviceKinds_.insert(kind).second) return;
+    out.warnings_.push_back(where + " holds a " + kind +
+                            ", which the configuration service resolves itself; an instance it is chosen "
+                            "for fetches nothing for the parameter here");
   }
 
   bool OneParameter(const std::string& key, const Json& p, const std::string& where,
@@ -167,7 +184,7 @@ class RemoteTemplateReader {
     return true;
   }
 
-  std::set<std::string> names_;
+  std::set<std::string> names_, serviceKinds_;
 };
 
 std::vector<bool> RemoteTemplate::ConditionsFor(const AppInstance& instance) const {
@@ -196,6 +213,9 @@ std::vector<RemoteTemplate::Fetched> RemoteTemplate::Resolve(const AppInstance& 
       f.value = chosen->text;
     } else if (chosen && chosen->kind == Value::Kind::InAppDefault) {
       f.source = Fetched::Source::InAppDefault;
+    } else if (chosen && chosen->kind == Value::Kind::ServiceResolved) {
+      f.source = Fetched::Source::Service;
+      f.value = chosen->text;
     }
     fetched.push_back(std::move(f));
   }
@@ -218,6 +238,8 @@ const char* RemoteTemplate::NameOf(Fetched::Source source) {
       return "default";
     case Fetched::Source::InAppDefault:
       return "app default";
+    case Fetched::Source::Service:
+      return "service";
     case Fetched::Source::Absent:
       return "absent";
   }

@@ -16,9 +16,10 @@ namespace sim {
 // condition, and the ordered list of conditions. The service resolves it for each app instance.
 class RemoteTemplate {
  public:
-  // A parameter's value: a text, the app's own default, or neither.
+  // A parameter's value: a text, the app's own default, a value the service itself resolves (a
+  // rollout, personalization or experiment value: `text` names its kind), or none of them.
   struct Value {
-    enum class Kind { Text, InAppDefault, None } kind = Kind::None;
+    enum class Kind { Text, InAppDefault, ServiceResolved, None } kind = Kind::None;
     std::string text;
   };
   struct Parameter {
@@ -32,12 +33,13 @@ class RemoteTemplate {
     std::string text;  // the expression as written; empty for the structured form
   };
 
-  // What an instance fetches for one key, and why.
+  // What an instance fetches for one key, and why. `Service`: the chosen value is one the service
+  // resolves itself (`value` names its kind); the instance fetches nothing for the key.
   struct Fetched {
-    enum class Source { Condition, Default, InAppDefault, Absent };
+    enum class Source { Condition, Default, InAppDefault, Service, Absent };
     std::string key;
     Source source = Source::Absent;
-    std::string value;      // for Condition and Default
+    std::string value;      // for Condition and Default; the value's kind for Service
     std::string condition;  // the name of the condition that decided; empty when none did
   };
 
@@ -45,11 +47,14 @@ class RemoteTemplate {
   [[nodiscard]] const std::vector<Condition>& conditions() const { return conditions_; }
   [[nodiscard]] const std::string& version() const { return version_; }  // versionNumber, "" when none
   [[nodiscard]] const std::string& etag() const { return etag_; }
+  // What the reading found that Howl cannot resolve as the service would, one line per kind.
+  [[nodiscard]] const std::vector<std::string>& warnings() const { return warnings_; }
 
   // Each condition in order, true or false for the instance.
   [[nodiscard]] std::vector<bool> ConditionsFor(const AppInstance& instance) const;
   // Every parameter, in key order: among its values by condition whose condition is true, the one
-  // whose condition comes first in the list; else its default; else absent.
+  // whose condition comes first in the list; else its default; else absent. A value that asks for
+  // the app's default gives the app's default even when it also holds a text.
   [[nodiscard]] std::vector<Fetched> Resolve(const AppInstance& instance) const;
   // The key-to-value map the instance fetches (app defaults and absent keys left out).
   [[nodiscard]] std::map<std::string, std::string> FetchedValues(const AppInstance& instance) const;
@@ -61,6 +66,7 @@ class RemoteTemplate {
   std::map<std::string, Parameter> parameters_;
   std::vector<Condition> conditions_;
   std::string version_, etag_;
+  std::vector<std::string> warnings_;
 };
 
 struct RemoteTemplateReading {

@@ -84,4 +84,20 @@ TEST_F(AdsCommand, BadOptionsAndAnEmptyFolderAreOneLineEach) {
   EXPECT_NE(run.err.find("howl ads: --run takes last, all or a run id"), std::string::npos) << run.err;
 }
 
+// Returns to the app from the SDK's own ads ask for nothing: a default run records the launch's
+// app-open request (and a return that reaches one), not every return the pause turned away.
+TEST_F(AdsCommand, ADefaultRunCountsAppOpenRequestsNotReturns) {
+  auto play = Howl("play --fresh --json" + Store());
+  ASSERT_EQ(play.exitCode, 0) << play.err;
+  const Json summary = Json::parse(play.out, nullptr, false);
+  ASSERT_FALSE(summary.is_discarded()) << play.out;
+  const Json& openAds = summary["ads"]["formats"]["app_open"];
+  EXPECT_GE(openAds["asked"].get<int>(), 1);
+  EXPECT_LE(openAds["asked"].get<int>(), 2) << openAds.dump();
+  EXPECT_FALSE(openAds["refused_by"].contains("open_ads_paused")) << openAds.dump();
+  auto first = Howl("ads --format interstitial --outcome refused" + Store());
+  EXPECT_NE(first.out.substr(0, first.out.find('\n')).find("s since the SDK started"), std::string::npos)
+      << first.out;
+}
+
 }  // namespace

@@ -113,14 +113,16 @@ TEST_F(PlayLaunch, AwayFromTheAppTheGameStandsStillUntilThePlayerIsBack) {
   EXPECT_THAT(run.out, testing::HasSubstr("away from the app at 5.0 s for 120.0 s\n"));
   // The trace is written by the game's loop: nothing between the leave and the return.
   std::ifstream in(trace);
-  std::vector<double> times;
-  const std::regex at("\"t\":([0-9.]+)");
+  // Each line's device and game time: the first line after the leave comes after the return, and the
+  // game's clock lost the whole absence (120 s of device time, no game time).
+  std::vector<std::pair<double, double>> times;
+  const std::regex at("\"t\":([0-9.]+),\"g\":([0-9.]+)");
   for (std::string line; std::getline(in, line);)
-    if (std::smatch m; std::regex_search(line, m, at)) times.push_back(std::stod(m[1]));
-  const auto after = std::find_if(times.begin(), times.end(), [](double t) { return t > 5.05; });
+    if (std::smatch m; std::regex_search(line, m, at)) times.emplace_back(std::stod(m[1]), std::stod(m[2]));
+  const auto after = std::find_if(times.begin(), times.end(), [](const auto& t) { return t.first > 5.05; });
   ASSERT_NE(after, times.end());
-  EXPECT_GE(*after, 125);
-  EXPECT_LT(*after, 125.1);
+  EXPECT_GE(after->first, 125);
+  EXPECT_NEAR(after->first - after->second, 120, 0.1);
   // The absence is the first leave of the run: the lines between it and the return are the SDK's
   // answer to the return only.
   const auto leave = run.err.find("Quintara: The App is in Bckground");

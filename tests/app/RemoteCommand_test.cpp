@@ -42,6 +42,72 @@ TEST_F(RemoteCommand, EvaluatePrintsEachKeyWithItsValueAndWhy) {
   EXPECT_EQ(doc["conditions"][1], nlohmann::json({{"name", "rollout"}, {"true", false}}));
 }
 
+// Custom signals decide by what the app sends: a number compared as a number, a text where a number
+// is compared or no signal at all fails the condition; a rollout value is chosen and sends nothing,
+// with one warning.
+TEST_F(RemoteCommand, EvaluateDecidesBySignals) {
+  const auto file = Write("signals.json", R"json({
+    "conditions": [{"name": "late", "condition": {"customSignal": {"customSignalOperator": "NUMERIC_GREATER_EQUAL",
+                     "customSignalKey": "chapter", "targetCustomSignalValues": ["5"]}}},
+                   {"name": "all", "condition": {"true": {}}}],
+    "parameters": {"delay": {"defaultValue": {"value": "30"}, "conditionalValues": {"late": {"value": "60"}}},
+                   "trial": {"conditionalValues": {"all": {"rolloutValue": {"rolloutId": "r"}}}}}})json");
+  auto delay = [&](const std::string& signals) {
+    const auto r = Howl("remote evaluate '" + file.string() + "' --id a --json" + signals);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    const auto doc = nlohmann::json::parse(r.out, nullptr, false);
+    return doc.is_discarded() ? std::string("?") : doc["parameters"][0].value("value", "?");
+  };
+  EXPECT_EQ(delay(" --signal chapter=5"), "60");
+  EXPECT_EQ(delay(" --signal chapter=12 --signal tier=tier1"), "60");
+  EXPECT_EQ(delay(" --signal chapter=4"), "30");
+  EXPECT_EQ(delay(" --signal chapter=five"), "30");
+  EXPECT_EQ(delay(""), "30");
+
+  const auto r = Howl("remote evaluate '" + file.string() + "' --id a --json --signal chapter=5");
+  const auto doc = nlohmann::json::parse(r.out);
+  EXPECT_EQ(doc["instance"]["signals"], nlohmann::json({{"chapter", "5"}}));
+  EXPECT_EQ(
+      doc["parameters"][1],
+      nlohmann::json(
+          {{"key", "trial"}, {"source", "service"}, {"condition", "all"}, {"value_kind", "rolloutValue"}}));
+  EXPECT_EQ(doc["warnings"].size(), 1u);
+  EXPECT_THAT(r.err, HasSubstr("warning: " + file.string() +
+                               ": parameters.trial.conditionalValues.all holds a rolloutValue"));
+  EXPECT_EQ(Howl("remote evaluate '" + file.string() + "' --id a --signal chapter").exitCode, 2);
+  EXPECT_THAT(Howl("remote evaluate '" + file.string() + "' --id a --signal k=1 --signal k=2").err,
+              HasSubstr("the signal k is given twice"));
+}
+
+// `howl play --signal` sends the signal with the run's fetch: a template that takes interstitials away
+// from chapter 5 on does so only for a run that says it has reached it.
+TEST_F(RemoteCommand, PlaySendsItsSignalsWithTheFetch) {
+  const std::string noInterstitials =
+      nlohmann::json({{"Default", {{"Inter", {{"Enabled", false}, {"Network", 1}}}}}}).dump() +
+      std::string(60, ' ');
+  const nlohmann::json remote = {{"conditions",
+                                  {{{"name", "late"},
+                                    {"condition",
+                                     {{"customSignal",
+                                       {{"customSignalOperator", "NUMERIC_GREATER_EQUAL"},
+                                        {"customSignalKey", "chapter"},
+                                        {"targetCustomSignalValues", {"5"}}}}}}}}},
+                                 {"parameters",
+                                  {{"AdsConfig",
+                                    {{"defaultValue", {{"useInAppDefault", true}}},
+                                     {"conditionalValues", {{"late", {{"value", noInterstitials}}}}}}}}}};
+  const auto file = Write("late.json", remote.dump());
+  auto refusedBy = [&](const std::string& signal) {
+    const auto r = Howl("play --fresh --chapters 1-2 --open-world 0 --json --remote '" + file.string() +
+                        "' --data-dir '" + (dir_ / "store").string() + "'" + signal);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    const auto doc = nlohmann::json::parse(r.out, nullptr, false);
+    return doc.is_discarded() ? nlohmann::json() : doc["ads"]["formats"]["interstitial"]["refused_by"];
+  };
+  EXPECT_TRUE(refusedBy(" --signal chapter=7").contains("disabled"));
+  EXPECT_FALSE(refusedBy(" --signal chapter=4").contains("disabled"));
+}
+
 TEST_F(RemoteCommand, EvaluateRefusesBadTemplatesInOneLine) {
   const auto bad =
       Write("bad.json", R"json({"conditions": [{"name": "new", "expression": "app.build.>(['3'])"}]})json");

@@ -67,6 +67,24 @@ TEST_F(FleetRun, APlayersSecondLaunchIsSessionTwoAndTheNextDayIsPlayDayOne) {
   }));
 }
 
+// App-open show requests are the SDK's own: the launch's (not yet due in session 1, shown in session
+// 2), and a return only when it asks for an ad, never each return from the SDK's own full-screen ads.
+TEST_F(FleetRun, AppOpenShowRequestsAreTheLaunchAndTheReturnsThatAsk) {
+  inputs.population = &population;
+  inputs.profile = fleet::DefaultEconomics();
+  fleet::GameSession sessions(inputs);
+  const fleet::KeyedRandom random(3, 0);
+  const fleet::PlayerTraits traits;
+  const auto first = sessions.Play({0, 0, 0, 1, 9 * kHour, 300000, false}, traits, random);
+  const auto second = sessions.Play({64, 1, 1, 2, 35 * kHour, 300000, false}, traits, random);
+  EXPECT_GT(first.row.fullScreen, 1) << "the SDK's own ads took the player away and back";
+  EXPECT_EQ(first.row.showRequests[fleet::kAppOpen], 1);
+  EXPECT_EQ(first.row.ImpressionsOf(fleet::kAppOpen), 0);
+  EXPECT_EQ(second.row.ImpressionsOf(fleet::kAppOpen), 1);
+  EXPECT_GE(second.row.showRequests[fleet::kAppOpen], 1);
+  EXPECT_LE(second.row.showRequests[fleet::kAppOpen], 2);
+}
+
 // The session's length comes while a long rewarded video is up: the player quits once it has closed,
 // and the reward it earned reaches the game.
 TEST_F(FleetRun, ASessionCutWhileAnAdIsUpQuitsAfterTheCloseAndLosesNoReward) {

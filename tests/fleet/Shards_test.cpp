@@ -160,7 +160,7 @@ TEST(PartFile, RefusesAWrongFieldAndSaysWhere) {
     std::string from, to, error;
   };
   const Case cases[] = {
-      {"\"version\":1", "\"version\":2", "version: this build reads version 1 only"},
+      {"\"version\":2", "\"version\":1", "version: this build reads version 2 only"},
       {"\"seed\":7", "\"seed\":-7", "run.seed: expected an integer"},
       {"\"days\":3", "\"days\":3.5", "run.days: expected an integer from 1 to 365"},
       {"\"index\":2", "\"index\":4", "shard.index: expected an integer from 1 to 3"},
@@ -168,10 +168,10 @@ TEST(PartFile, RefusesAWrongFieldAndSaysWhere) {
       {"{\"player\":4,", "{\"player\":5,", "arms[0].rows[1].player: expected player 4"},
       {"\"tier\":0", "\"tier\":\"0\"", "arms[0].rows[0].tier: expected an integer"},
       {"[1,0,3,45003,4,3]", "[1,0,3,-45003,4,3]",
-       "arms[0].rows[0].sessions[0][12][0][3]: expected an integer"},
+       "arms[0].rows[0].sessions[0][13][0][3]: expected an integer"},
       {"[[1,0,3,45003,4,3],[4,1,0,0,7,0]]", "[[4,1,0,0,7,0],[1,0,3,45003,4,3]]",
-       "arms[0].rows[0].sessions[0][12][1]: ad cells out of order or repeated"},
-      {"[4,1,0,0,7,0]]", "[4,1,0,0,0,0]]", "sessions[0][12][1]: an ad cell with nothing in it"},
+       "arms[0].rows[0].sessions[0][13][1]: ad cells out of order or repeated"},
+      {"[4,1,0,0,7,0]]", "[4,1,0,0,0,0]]", "sessions[0][13][1]: an ad cell with nothing in it"},
       {"\"thresholds\":[0,1,-1,-1,-1]", "\"thresholds\":[0,1,-1,-1,-1,-1]",
        "thresholds: expected 0 to 5 elements"},
       {"\"install_ms\":3000,", "\"install_ms\":3000,\"extra\":1,", "arms[0].rows[0]: unknown key \"extra\""},

@@ -277,6 +277,69 @@ TEST(VariantsThread, HalfThePlayersFetchAConfigurationWithoutInterstitialsAndSho
       text, testing::ContainsRegex("interstitials per session +[0-9.]+ +[0-9.]+  -[0-9.]+ \\[[^]]+\\] \\*"));
 }
 
+// A template whose condition reads the chapter the player has open (a custom signal).
+nlohmann::json ChapterFiveTemplate() {
+  const nlohmann::json signal = {{"customSignalOperator", "NUMERIC_GREATER_EQUAL"},
+                                 {"customSignalKey", "chapter"},
+                                 {"targetCustomSignalValues", {"5"}}};
+  return {
+      {"conditions", {{{"name", "Chapter 5"}, {"condition", {{"customSignal", signal}}}}}},
+      {"parameters",
+       {{"interAdDelay_Wolf",
+         {{"defaultValue", {{"value", "30"}}}, {"conditionalValues", {{"Chapter 5", {{"value", "60"}}}}}}}}}};
+}
+
+// The signals of a fetch are the player's state at its session's start, so a player's variant is the
+// conditions that decided any of its fetches: chapter 5 open at the third session puts the player in
+// "Chapter 5" though its first fetch (chapter 1) did not; the other signals follow the session.
+TEST(Variants, CustomSignalsAreThePlayersStateAtEachFetch) {
+  const TemplateInputs t(ChapterFiveTemplate().dump());
+  fleet::Aggregate rows;
+  const std::vector<std::vector<int>> chapters = {{1, 3, 5}, {1, 2, 4}, {1}, {1, 7}};
+  for (std::uint64_t i = 0; i < chapters.size(); ++i) {
+    fleet::PlayerRow row;
+    row.index = i;
+    for (int c : chapters[i]) {
+      fleet::SessionRow session;
+      session.day = 1;
+      session.chapter = c;
+      row.sessions.push_back(session);
+    }
+    rows.Add(row);
+  }
+  const fleet::VariantSplit split = fleet::SplitByVariant(rows, t.inputs, 3);
+  std::vector<std::string> of;
+  for (std::size_t v : split.variantOf) of.push_back(split.variants[v].name);
+  EXPECT_EQ(of, (std::vector<std::string>{"Chapter 5", "default", "default", "Chapter 5"}));
+
+  const sim::AppInstance third = fleet::RemoteInstanceOf(t.inputs, 3, 0, 1, {3, 2, 5});
+  EXPECT_EQ(third.signals,
+            (std::map<std::string, std::string>{
+                {"chapter", "5"}, {"days_playing", "2"}, {"session_number", "3"}, {"tier", "tier2"}}));
+}
+
+TEST(VariantsThread, AChapterConditionSplitsTheRealFleetByWhatEachFetchFound) {
+  const TemplateInputs t(ChapterFiveTemplate().dump());
+  const fleet::FleetSettings settings{16, 3, 4, 0};
+  const fleet::Aggregate all = fleet::Workers(6).Run(0, settings.players, [&](std::uint64_t player) {
+    fleet::GameSession sessions(t.inputs);
+    return fleet::Life(t.population, settings, player).Live(sessions);
+  });
+  const fleet::VariantSplit split = fleet::SplitByVariant(all, t.inputs, settings.seed);
+  std::size_t reached = 0;
+  for (std::size_t r = 0; r < all.rows().size(); ++r) {
+    const fleet::PlayerRow& row = all.rows()[r];
+    ASSERT_FALSE(row.sessions.empty());
+    EXPECT_EQ(row.sessions.front().chapter, 1) << "a new install starts at chapter 1";
+    bool atFive = false;
+    for (const fleet::SessionRow& s : row.sessions) atFive = atFive || s.chapter >= 5;
+    reached += atFive;
+    EXPECT_EQ(split.variants[split.variantOf[r]].name, atFive ? "Chapter 5" : "default") << "player " << r;
+  }
+  EXPECT_GT(reached, 0u);
+  EXPECT_LT(reached, all.rows().size());
+}
+
 TEST(PlayerList, EachPlayerWithItsIdTierAndVariantOneALine) {
   const TemplateInputs t(R"({"conditions": [{"name": "half", "expression": "percent <= 50"}],
                              "parameters": {"a": {"conditionalValues": {"half": {"value": "1"}}}}})");
@@ -293,7 +356,7 @@ TEST(PlayerList, EachPlayerWithItsIdTierAndVariantOneALine) {
     EXPECT_EQ(p["randomization_id"], fleet::PlayerRandomizationId(9, i));
     EXPECT_EQ(p["tier"], t.population.tiers[i % 3].name);
     const bool half =
-        t.remote->ConditionsFor(fleet::RemoteInstanceOf(t.inputs, 9, i, static_cast<int>(i % 3)))[0];
+        t.remote->ConditionsFor(fleet::RemoteInstanceOf(t.inputs, 9, i, static_cast<int>(i % 3), {}))[0];
     EXPECT_EQ(p["variant"], half ? "half" : "default");
     EXPECT_THAT(text, HasSubstr("\n    " + nlohmann::ordered_json(players[i]).dump()));
   }

@@ -280,6 +280,37 @@ TEST_P(Skipping, UsesTheCompletionOfItsChapter) {
   EXPECT_EQ(Saved(TotalCoins), 100);
 }
 
+// A skip whose video was watched pays what it promised, even when the wolf died between the offer
+// and its reward: the loss still to show is called off and the chapter is completed.
+TEST_P(Skipping, AWatchedSkipPaysThoughTheWolfDiedBeforeItsReward) {
+  const SkipCase& c = GetParam();
+  Begin(c.chapter, c.chapter);
+  (gm().*c.skip)();
+  gm().LoseAfter(4);
+  runner().Frame();  // the reward
+  runner().Advance(5);
+  EXPECT_TRUE(gm().chapterCompleted());
+  EXPECT_FALSE(gm().lossUnderWay());
+  EXPECT_FALSE(Shown(gm().LosePanel));
+  EXPECT_EQ(Shown(gm().WinPanel), c.ordinaryPanel);
+  EXPECT_EQ(Saved(SelectedLevel), c.chapter + 1);
+  EXPECT_EQ(Saved(TotalCoins), 100);
+}
+
+// Once the chapter is being lost no skip is offered: no video plays for a reward that could not pay.
+TEST_P(Skipping, IsNotOfferedWhileALossIsUnderWay) {
+  const SkipCase& c = GetParam();
+  Begin(c.chapter, c.chapter);
+  gm().LoseAfter(4);
+  (gm().*c.skip)();
+  runner().Advance(5);
+  EXPECT_EQ(ads().Count(Kind::RewardedVideo), 0u);
+  EXPECT_TRUE(Shown(gm().LosePanel));
+  EXPECT_FALSE(gm().chapterCompleted());
+  EXPECT_EQ(Saved(SelectedLevel), c.chapter);
+  EXPECT_EQ(Saved(TotalCoins), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Chapters, Skipping,
                          ::testing::Values(SkipCase{3, &GameManager::SkipChapter, true},
                                            SkipCase{5, &GameManager::SkipChapter5, false}),

@@ -76,6 +76,25 @@ INSTANTIATE_TEST_SUITE_P(
                     R"("parameters": {"k": {"defaultValue": {"value": "d"},
                         "conditionalValues": {"german": {"useInAppDefault": true}}}})",
                     Source::InAppDefault, "", "german"},
+        // Asking for the app's default wins over a text beside it, as a default and by condition.
+        ResolveCase{"InAppDefaultWinsOverAValueBesideIt",
+                    R"("parameters": {"k": {"defaultValue": {"value": "x", "useInAppDefault": true}}})",
+                    Source::InAppDefault, "", ""},
+        ResolveCase{"ConditionalInAppDefaultWinsOverItsOwnValue",
+                    R"("parameters": {"k": {"defaultValue": {"value": "d"}, "conditionalValues": {
+                        "german": {"value": "x", "useInAppDefault": true}, "everyone": {"value": "all"}}}})",
+                    Source::InAppDefault, "", "german"},
+        // A value the service resolves itself is chosen like any other: the later conditions and the
+        // default do not stand in for it, and nothing is sent.
+        ResolveCase{"ARolloutValueIsChosenAndSendsNothing",
+                    R"("parameters": {"k": {"defaultValue": {"value": "d"}, "conditionalValues": {
+                        "german": {"rolloutValue": {"rolloutId": "r1", "value": "x"}},
+                        "everyone": {"value": "all"}}}})",
+                    Source::Service, "rolloutValue", "german"},
+        ResolveCase{"AnExperimentValueIsChosenAndSendsNothing",
+                    R"("parameters": {"k": {"conditionalValues": {
+                        "german": {"experimentValue": {"experimentId": "e1"}}, "everyone": {"value": "all"}}}})",
+                    Source::Service, "experimentValue", "german"},
         ResolveCase{
             "AbsentWithNeitherValueNorDefault",
             R"("parameters": {"k": {"conditionalValues": {"ios": {"value": "i"}}, "description": "x"}})",
@@ -265,6 +284,36 @@ TEST(RemoteTemplateReader, RefusesATemplateTheServiceWouldNotPublish) {
           Case{R"({"conditions": [{"name": "s", "condition": {"percent": {"percentOperator": "LESS_OR_EQUAL",
                  "microPercent": 100000001}}}]})",
                "condition \"s\": condition.percent.microPercent: not a whole number"},
+          Case{
+              R"({"conditions": [{"name": "s", "condition": {"customSignal": {"customSignalOperator": "NUMERIC_AT_LEAST",
+                 "customSignalKey": "chapter", "targetCustomSignalValues": ["5"]}}}]})",
+              "condition \"s\": condition.customSignal.customSignalOperator: \"NUMERIC_AT_LEAST\" is not a"},
+          Case{
+              R"({"conditions": [{"name": "s", "condition": {"customSignal": {"customSignalOperator": "NUMERIC_EQUAL",
+                 "targetCustomSignalValues": ["5"]}}}]})",
+              "condition \"s\": condition.customSignal.customSignalKey: needs the signal's key"},
+          Case{
+              R"({"conditions": [{"name": "s", "condition": {"customSignal": {"customSignalOperator": "NUMERIC_EQUAL",
+                 "customSignalKey": "chapter", "targetCustomSignalValues": ["5", "6"]}}}]})",
+              "condition \"s\": condition.customSignal.targetCustomSignalValues: NUMERIC_EQUAL compares with "
+              "exactly one target"},
+          Case{
+              R"({"conditions": [{"name": "s", "condition": {"customSignal": {"customSignalOperator": "NUMERIC_EQUAL",
+                 "customSignalKey": "chapter", "targetCustomSignalValues": ["five"]}}}]})",
+              "condition \"s\": condition.customSignal.targetCustomSignalValues[0]: not a number"},
+          Case{R"({"conditions": [{"name": "s", "condition": {"customSignal": {"customSignalOperator":
+                 "SEMANTIC_VERSION_EQUAL", "customSignalKey": "v", "targetCustomSignalValues": ["1.2.3.4.5.6"]}}}]})",
+               "condition \"s\": condition.customSignal.targetCustomSignalValues[0]: not a version"},
+          Case{R"({"conditions": [{"name": "s", "condition": {"customSignal": {"customSignalOperator":
+                 "STRING_CONTAINS", "customSignalKey": "k", "targetCustomSignalValues": []}}}]})",
+               "condition \"s\": condition.customSignal.targetCustomSignalValues: needs a list of 1 to 100"},
+          Case{R"({"conditions": [{"name": "s", "condition": {"customSignal": {"customSignalOperator":
+                 "STRING_CONTAINS_REGEX", "customSignalKey": "k", "targetCustomSignalValues": ["(a"]}}}]})",
+               "condition \"s\": condition.customSignal.targetCustomSignalValues[0]: not a regular "
+               "expression"},
+          Case{R"({"conditions": [{"name": "s", "condition": {"customSignal": {"customSignalOperator":
+                 "STRING_CONTAINS_REGEX", "customSignalKey": "k", "targetCustomSignalValues": ["a{1000}"]}}}]})",
+               "condition \"s\": condition.customSignal.targetCustomSignalValues[0]: a repetition of more"},
           Case{R"({"parameters": {"k": {"conditionalValues": {"nobody": {"value": "x"}}}}})",
                "parameters.k.conditionalValues.nobody: no condition is named \"nobody\""},
           Case{R"({"parameters": {"k": {}}, "parameterGroups": {"g": {"parameters": {"k": {}}}}})",
@@ -278,6 +327,20 @@ TEST(RemoteTemplateReader, RefusesATemplateTheServiceWouldNotPublish) {
     EXPECT_FALSE(reading.result) << c.text;
     EXPECT_THAT(reading.error, testing::StartsWith(c.error)) << c.text;
   }
+}
+
+// Values the service resolves itself are warned of once for each kind, at the first place of each.
+TEST(RemoteTemplateReader, WarnsOnceForEachKindOfValueTheServiceResolves) {
+  const sim::RemoteTemplate t = Read(std::string("{") + kConditions + R"(, "parameters": {
+      "a": {"conditionalValues": {"german": {"rolloutValue": {}}, "ios": {"rolloutValue": {}}}},
+      "b": {"conditionalValues": {"german": {"personalizationValue": {}}}},
+      "c": {"conditionalValues": {"german": {"rolloutValue": {}}}}}})");
+  ASSERT_EQ(t.warnings().size(), 2u);
+  EXPECT_THAT(t.warnings()[0],
+              testing::StartsWith("parameters.a.conditionalValues.german holds a rolloutValue"));
+  EXPECT_THAT(t.warnings()[1],
+              testing::StartsWith("parameters.b.conditionalValues.german holds a personalizationValue"));
+  EXPECT_TRUE(Read(std::string("{") + kConditions + "}").warnings().empty());
 }
 
 TEST(RemoteTemplateReader, RefusesTextTooLargeOrTooDeep) {

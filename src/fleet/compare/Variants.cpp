@@ -43,6 +43,21 @@ std::vector<std::size_t> DecidingConditions(const sim::RemoteTemplate& remote,
   return {deciding.begin(), deciding.end()};
 }
 
+std::vector<std::size_t> DecidingConditionsOf(const PlayerRow& row, const WorldInputs& inputs,
+                                              std::uint64_t runSeed) {
+  const sim::RemoteTemplate& remote = *inputs.remoteTemplate;
+  if (row.sessions.empty())
+    return DecidingConditions(remote, RemoteInstanceOf(inputs, runSeed, row.index, row.tier, {}));
+  std::set<std::size_t> deciding;
+  for (std::size_t s = 0; s < row.sessions.size(); ++s) {
+    const FetchState state{static_cast<int>(s) + 1, row.sessions[s].day, row.sessions[s].chapter};
+    for (std::size_t c :
+         DecidingConditions(remote, RemoteInstanceOf(inputs, runSeed, row.index, row.tier, state)))
+      deciding.insert(c);
+  }
+  return {deciding.begin(), deciding.end()};
+}
+
 VariantSplit SplitByVariant(const Aggregate& fleet, const WorldInputs& inputs, std::uint64_t runSeed) {
   if (!inputs.remoteTemplate || !inputs.population)
     throw std::invalid_argument("variants need the fleet's remote configuration template and population");
@@ -50,8 +65,7 @@ VariantSplit SplitByVariant(const Aggregate& fleet, const WorldInputs& inputs, s
   // Each player's deciding conditions, then the variants ordered by them (none first).
   std::vector<std::vector<std::size_t>> keyOf;
   keyOf.reserve(fleet.rows().size());
-  for (const PlayerRow& row : fleet.rows())
-    keyOf.push_back(DecidingConditions(remote, RemoteInstanceOf(inputs, runSeed, row.index, row.tier)));
+  for (const PlayerRow& row : fleet.rows()) keyOf.push_back(DecidingConditionsOf(row, inputs, runSeed));
   std::vector<std::vector<std::size_t>> keys(keyOf.begin(), keyOf.end());
   std::sort(keys.begin(), keys.end());
   keys.erase(std::unique(keys.begin(), keys.end()), keys.end());

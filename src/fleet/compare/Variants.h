@@ -19,6 +19,11 @@ namespace fleet {
 [[nodiscard]] std::vector<std::size_t> DecidingConditions(const sim::RemoteTemplate& remote,
                                                           const sim::AppInstance& instance);
 
+// The conditions that decided any of a player's fetches, one a session, each with the player's state
+// at its start (custom signals change as the player goes on), in the template's order.
+[[nodiscard]] std::vector<std::size_t> DecidingConditionsOf(const PlayerRow& row, const WorldInputs& inputs,
+                                                            std::uint64_t runSeed);
+
 // The players of a fleet whose values were decided by the same conditions: what one group of a live
 // test of the template would be.
 struct Variant {
@@ -36,7 +41,7 @@ struct VariantSplit {
   std::vector<std::size_t> variantOf;  // each row's place in `variants`, in the fleet's row order
 };
 
-// Each player's variant, read from the instance its sessions fetched with (RemoteInstanceOf): the
+// Each player's variant, read from the instances its sessions fetched with (DecidingConditionsOf): the
 // inputs must hold the template and the population the fleet was played with.
 [[nodiscard]] VariantSplit SplitByVariant(const Aggregate& fleet, const WorldInputs& inputs,
                                           std::uint64_t runSeed);

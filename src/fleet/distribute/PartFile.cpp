@@ -21,7 +21,7 @@ using Json = nlohmann::json;
 using OrderedJson = nlohmann::ordered_json;
 
 constexpr const char* kFormat = "howl fleet part";
-constexpr int kVersion = 1;
+constexpr int kVersion = 2;
 constexpr std::int64_t kDayMs = 24LL * 3600 * 1000;
 
 // Bounds of what one session or player can hold; far above what a run makes, low enough that no sum
@@ -46,6 +46,7 @@ enum SessionField : std::size_t {
   kRewardedTaken,
   kRewardedCompleted,
   kRewardsLost,
+  kChapter,
   kShowRequests,
   kGaps,
   kCells,
@@ -89,9 +90,9 @@ void WriteList(fmt::memory_buffer& out, const std::vector<T>& values) {
 
 void WriteSession(fmt::memory_buffer& out, const SessionRow& s) {
   auto it = std::back_inserter(out);
-  fmt::format_to(it, "[{},{},{},{},{},{},{},{},{},{},", s.startMs, s.lengthMs, s.day, s.calendarDay,
+  fmt::format_to(it, "[{},{},{},{},{},{},{},{},{},{},{},", s.startMs, s.lengthMs, s.day, s.calendarDay,
                  s.fullScreen, s.earlyAd ? 1 : 0, s.rewardedOffers, s.rewardedTaken, s.rewardedCompleted,
-                 s.rewardsLost);
+                 s.rewardsLost, s.chapter);
   WriteList(out, s.showRequests);
   out.push_back(',');
   WriteList(out, s.gapsMs);
@@ -305,6 +306,7 @@ SessionRow ReadSession(const Json& v, int days) {
   s.rewardedTaken = static_cast<int>(at(kRewardedTaken, 0, kMaxCount));
   s.rewardedCompleted = static_cast<int>(at(kRewardedCompleted, 0, kMaxCount));
   s.rewardsLost = static_cast<int>(at(kRewardsLost, 0, kMaxCount));
+  s.chapter = static_cast<int>(at(kChapter, 1, kChapters));
   WithinIndex(kShowRequests, [&] { ReadFixed(a[kShowRequests], s.showRequests, 0, kMaxCount); });
   WithinIndex(kGaps, [&] {
     const auto& gaps = Array(a[kGaps], 0, kMaxGaps);

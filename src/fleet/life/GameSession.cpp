@@ -14,6 +14,7 @@
 #include "fleet/output/SessionTrace.h"
 #include "game/GameStatics.h"
 #include "game/ads/AdsManagerWrapper.h"
+#include "game/flow/SavedKeys.h"
 #include "quintara/core/Quintara.h"
 #include "quintara/core/SdkStatics.h"
 #include "quintara/utils/ShippedResources.h"
@@ -98,8 +99,12 @@ class LifeLines final : public engine::LogSink {
   std::vector<std::string>& out_;
 };
 
-// The game's own requests, as the SDK's backend counted them, and the rewards it handed on.
-void CountRequests(SessionRow& row) {
+// The game's own requests, as the SDK's backend counted them, and the rewards it handed on; app-open
+// ads are the SDK's own requests, as its decision record counted them (the launch's, and a return's
+// that asked for one).
+void CountRequests(const sim::AdDecisionRecorder& decisions, SessionRow& row) {
+  for (const sim::AdDecision& d : decisions.decisions())
+    if (d.format == kFormatNames[kAppOpen]) ++row.showRequests[kAppOpen];
   game::AdsManagerWrapper* ads = game::AdsManagerWrapper::Instance.get();
   auto* backend = ads ? dynamic_cast<scenes::QuintaraAdsBackend*>(ads->backend()) : nullptr;
   if (!backend) return;
@@ -119,9 +124,11 @@ void CountRequests(SessionRow& row) {
 }  // namespace
 
 sim::AppInstance RemoteInstanceOf(const WorldInputs& inputs, std::uint64_t runSeed, std::uint64_t player,
-                                  int tier) {
-  return PlayerInstance(runSeed, player, inputs.population->tiers.at(static_cast<std::size_t>(tier)),
-                        inputs.appVersion);
+                                  int tier, const FetchState& state) {
+  const Population::Tier& t = inputs.population->tiers.at(static_cast<std::size_t>(tier));
+  sim::AppInstance instance = PlayerInstance(runSeed, player, t, inputs.appVersion);
+  AddFetchSignals(instance, state, t);
+  return instance;
 }
 
 void GameSession::PlanDrops(engine::Engine& engine, const SessionPlan& plan,
@@ -187,9 +194,12 @@ SessionOutcome GameSession::Play(const SessionPlan& plan, const PlayerTraits& tr
   quintara::ResetStatics();
   if (inputs_.adsConfig) quintara::ReplaceShippedResource("AdsConfig", *inputs_.adsConfig);
   const sim::Simulation simulation = sim::Install(engine, ProfileFor(traits, plan, random));
+  SessionOutcome out;
+  out.row.chapter = std::clamp(game::SavedKeys::UnlockedLevels.Get(engine.prefs()), 1, kChapters);
   if (inputs_.remoteTemplate)
     simulation.remoteConfig->LoadTemplate(
-        *inputs_.remoteTemplate, RemoteInstanceOf(inputs_, random.runSeed(), random.player(), traits.tier));
+        *inputs_.remoteTemplate, RemoteInstanceOf(inputs_, random.runSeed(), random.player(), traits.tier,
+                                                  {plan.number, plan.day, out.row.chapter}));
   else if (!inputs_.remoteValues.empty())
     (void)simulation.remoteConfig->LoadValuesJson(inputs_.remoteValues);
   if (plan.offline)
@@ -197,7 +207,6 @@ SessionOutcome GameSession::Play(const SessionPlan& plan, const PlayerTraits& tr
   else
     PlanDrops(engine, plan, random);
 
-  SessionOutcome out;
   if (inputs_.detail) engine.log().AddSink<LifeLines>(out.detail);
   double menuAt = -1;
   engine.scenes().sceneLoaded.AddListener([&](const engine::Scene& scene) {
@@ -220,7 +229,7 @@ SessionOutcome GameSession::Play(const SessionPlan& plan, const PlayerTraits& tr
 
   out.row.lengthMs = static_cast<std::int64_t>(engine.time().unscaledTime() * 1000);
   CountAds(*simulation.ledger, menuAt, out.row);
-  CountRequests(out.row);
+  CountRequests(*simulation.decisions, out.row);
   out.row.rewardedOffers += summary.offersDeclined;  // offers seen: those taken and those declined
   for (const scenes::ChapterPlay& p : summary.plays) {
     if (p.won) out.chaptersWon.push_back(p.chapter);

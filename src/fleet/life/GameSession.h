@@ -9,6 +9,7 @@
 
 #include "engine/PlayerPrefs.h"
 #include "fleet/life/Life.h"
+#include "fleet/life/PlayerInstance.h"
 #include "scenes/trace/TraceWriter.h"
 #include "sim/EventStore.h"
 #include "sim/RemoteTemplate.h"
@@ -37,10 +38,10 @@ struct WorldInputs {
 };
 
 // The app instance the remote configuration service sees for a fleet's player of tier `tier` (an index
-// into the population's tiers): every session of the player fetches with it, and the player's variant
-// of a template is read from it.
+// into the population's tiers) at a fetch in `state`: its custom signals are the player's state then.
+// The player's variant of a template is read from the instances of all its fetches.
 [[nodiscard]] sim::AppInstance RemoteInstanceOf(const WorldInputs& inputs, std::uint64_t runSeed,
-                                                std::uint64_t player, int tier);
+                                                std::uint64_t player, int tier, const FetchState& state);
 
 // An analytics event a session sent, with the session's number in the player's life (1 for the first).
 struct SessionEvent {

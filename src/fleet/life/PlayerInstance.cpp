@@ -20,4 +20,11 @@ sim::AppInstance PlayerInstance(std::uint64_t runSeed, std::uint64_t player, con
   return instance;
 }
 
+void AddFetchSignals(sim::AppInstance& instance, const FetchState& state, const Population::Tier& tier) {
+  instance.signals["session_number"] = std::to_string(state.sessionNumber);
+  instance.signals["days_playing"] = std::to_string(state.daysPlaying);
+  instance.signals["chapter"] = std::to_string(state.chapter);
+  instance.signals["tier"] = tier.name;
+}
+
 }  // namespace fleet

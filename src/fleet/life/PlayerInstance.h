@@ -17,4 +17,15 @@ namespace fleet {
 [[nodiscard]] sim::AppInstance PlayerInstance(std::uint64_t runSeed, std::uint64_t player,
                                               const Population::Tier& tier, std::string appVersion);
 
+// A player's state when a session starts and fetches its remote configuration.
+struct FetchState {
+  int sessionNumber = 1;  // the session's number in the player's life, 1 for the first
+  int daysPlaying = 0;    // the player's day n (0 on the install day)
+  int chapter = 1;        // the highest chapter open, 1 to 10
+};
+
+// The custom signals the player's app sends with that fetch: "session_number", "days_playing",
+// "chapter" and "tier" (the tier's name), as texts.
+void AddFetchSignals(sim::AppInstance& instance, const FetchState& state, const Population::Tier& tier);
+
 }  // namespace fleet

@@ -14,6 +14,7 @@ inline constexpr const char* kFormatNames[kFormats] = {"interstitial", "rewarded
                                                        "app_open",     "banner",   "mrec"};
 inline constexpr const char* kNetworkNames[kNetworks] = {"MAX", "AdMob"};
 inline constexpr int kInterstitial = 0;
+inline constexpr int kAppOpen = 3;
 
 // What one session (one launch of the app, scene 0 to the quit) of one player came to. Money is in
 // integer micro-dollars and times in integer milliseconds, so sums merge exactly.
@@ -31,6 +32,7 @@ struct SessionRow {
   std::vector<std::int32_t> gapsMs;  // from one full-screen ad's close to the next one's open
   bool earlyAd = false;              // a full-screen ad opened within 60 s after the menu first appeared
   int rewardedOffers = 0, rewardedTaken = 0, rewardedCompleted = 0, rewardsLost = 0;
+  int chapter = 1;  // the highest chapter open ("UnlockedLevels") when the session started and fetched
 
   [[nodiscard]] int ImpressionsOf(int format) const {
     return impressions[format][0] + impressions[format][1];

@@ -2,13 +2,14 @@
 
 #include "game/SceneObjects.h"
 #include "game/chapters/ChapterSteps.h"
+#include "game/flow/GameManager.h"
 
 namespace game {
 
 thread_local engine::Ref<Chp9> Chp9::Instance;
 
 namespace {
-constexpr double kLoseDelay = 4;
+constexpr float kLoseDelay = 4;
 }  // namespace
 
 void Chp9::Awake() {
@@ -48,10 +49,12 @@ void Chp9::KillCount() {
   }
 }
 
+// The chapter's own lose panel now, the session's 4 seconds of game time later: one loss, through
+// the session, so a chapter already won is not lost as well and one being lost can no longer be won.
 void Chp9::TribeTriggerGameLose() {
-  SetShown(LosePanel, true);
+  GameManager* session = chapter::Session();
+  if (!session || !session->LoseAfter(kLoseDelay, LosePanel)) return;
   chapter::ShowControls(false);
-  Invoke(kLoseDelay, [this] { LoseFunc(); });
 }
 
 void Chp9::LoseFunc() {

@@ -76,6 +76,11 @@ bool GameManager::BeginLoss() {
   return true;
 }
 
+void GameManager::ShowLossPanel(const ObjectRef& panel) {
+  SetShown(panel, true);
+  lossShown_ = true;
+}
+
 void GameManager::AdvanceTo(int chapter) {
   engine::PlayerPrefs& prefs = engine().prefs();
   SavedKeys::SelectedLevel.Set(prefs, chapter);
@@ -162,22 +167,24 @@ void GameManager::Lose() {
   if (!BeginLoss()) return;
   ShowPanelCamera(true);
   SetShown(MobileCanvas, false);
-  SetShown(LosePanel, true);
+  ShowLossPanel(LosePanel);
 }
 
 void GameManager::LosePanelOn() {
   if (!BeginLoss()) return;
   ShowPanelCamera(true);
-  SetShown(LosePanel, true);
+  ShowLossPanel(LosePanel);
   if (LoseAd) {
     LoseAd->ShowAd();
     LoseAd->FetchAd();
   }
 }
 
-void GameManager::LoseAfter(float seconds) {
-  if (!BeginLoss()) return;
+bool GameManager::LoseAfter(float seconds, const ObjectRef& panelNow) {
+  if (!BeginLoss()) return false;
+  if (panelNow) ShowLossPanel(panelNow);
   Invoke(seconds, [this] { Lose(); });
+  return true;
 }
 
 void GameManager::LeaveTo(int scene) {
@@ -249,17 +256,32 @@ void GameManager::HealthWithAd() {
 }
 
 void GameManager::SkipChapter() {
+  if (!SkipOffered()) return;
   RequestRewarded([](GameManager& self) {
-    SetShown(self.MobileCanvas, false);
+    self.PrepareSkip();
     self.UnlockNextLevel();
   });
 }
 
 void GameManager::SkipChapter5() {
+  if (!SkipOffered()) return;
   RequestRewarded([](GameManager& self) {
-    SetShown(self.MobileCanvas, false);
+    self.PrepareSkip();
     self.UnlockLevel5();
   });
+}
+
+// A chapter being lost is not offered for skipping: its reward could not pay.
+bool GameManager::SkipOffered() const {
+  if (losing_) engine().log().Info("GameManager: no skip while the chapter is being lost");
+  return !losing_;
+}
+
+// A skip whose video was watched completes the chapter even when the wolf died after the offer:
+// the loss still to show is called off. A loss already on screen stays.
+void GameManager::PrepareSkip() {
+  if (losing_ && !lossShown_) losing_ = false;
+  SetShown(MobileCanvas, false);
 }
 
 void GameManager::TimScaleOne() {

@@ -79,8 +79,9 @@ class GameManager final : public engine::Component {
   void Lose();
   void LosePanelOn();
   // A loss that shows `seconds` of game time from now (the wolf's death plays out first); from this
-  // moment the chapter can no longer be completed.
-  void LoseAfter(float seconds);
+  // moment the chapter can no longer be completed, except by a skip already paid for. A chapter's
+  // own lose panel (`panelNow`) is shown at once. False when the chapter was completed already.
+  bool LoseAfter(float seconds, const ObjectRef& panelNow = {});
   [[nodiscard]] bool lossUnderWay() const { return losing_; }
 
   // Leaving the session.
@@ -117,6 +118,9 @@ class GameManager final : public engine::Component {
   [[nodiscard]] int SavedChapter() const;
   bool BeginCompletion();
   bool BeginLoss();
+  void ShowLossPanel(const ObjectRef& panel);
+  [[nodiscard]] bool SkipOffered() const;
+  void PrepareSkip();
   void AdvanceTo(int chapter);
   void ShowPanelCamera(bool panelUp);
   void SetInWorldAdsShown(bool shown);
@@ -128,6 +132,7 @@ class GameManager final : public engine::Component {
 
   bool completed_ = false;
   bool losing_ = false;
+  bool lossShown_ = false;
 };
 
 }  // namespace game

@@ -1,11 +1,11 @@
 // The facade's focus handling: whether a return to the app is greeted with an app-open ad or an
-// interstitial, unless the SDK itself took the player away a moment ago (the open-ad pause).
+// interstitial, unless the SDK itself took the player away a moment ago (the open-ad pause). A
+// return is no ad request of its own: the decision record hears of it only when it leads to one.
 #include <string>
 
 #include "engine/Engine.h"
 #include "quintara/core/Quintara.h"
 #include "quintara/launch/OpenAdsManager.h"
-#include "quintara/record/DecisionNotes.h"
 #include "quintara/utils/PlaceholderReader.h"
 
 namespace quintara {
@@ -28,10 +28,7 @@ void Quintara::OnApplicationFocus(bool focus) {
       FocusCounter = 1;
       return;
     }
-    if (!checkForInternetOnly()) {
-      if (focus) NoteReturnRefused("no_internet", "no internet connection when the player came back");
-      return;
-    }
+    if (!checkForInternetOnly()) return;
     if (!focus) {
       AppWentToBackGroundTime = engine().clock().UtcNow();
       log("The App is in Bckground");
@@ -40,8 +37,6 @@ void Quintara::OnApplicationFocus(bool focus) {
     log("The App is No Longer in Bckground");
     if (pauseOpenAds) {
       log("Cannot Show Open Ads because they are Temporarily Disabled.");
-      NoteReturnRefused("open_ads_paused",
-                        "open ads paused by the SDK's own full-screen ad, ad tap, review or update");
       enableOpenAdsWhichWereTemporarilyPaused();
       return;
     }
@@ -50,12 +45,10 @@ void Quintara::OnApplicationFocus(bool focus) {
     auto record = OpenAdsRecord();
     if (!record) {
       log("OpenAds OnResume Json Object is Null. Check JSON");
-      NoteReturnRefused("disabled", "OpenAds: no record");
       return;
     }
     if (!record->OpenAd.ShowOnResume) {
       log("OpenAds OnResume are Disabled from Json");
-      NoteReturnRefused("disabled", "OpenAds.OpenAd.ShowOnResume false");
       return;
     }
     if (record->OpenAd.Network != 2) {
@@ -64,7 +57,6 @@ void Quintara::OnApplicationFocus(bool focus) {
     }
     if (isBannerClicked) {
       isBannerClicked = false;
-      NoteReturnRefused("open_ads_paused", "the player is back from a banner tap");
       enableOpenAdsWhichWereTemporarilyPaused();
       return;
     }

@@ -440,6 +440,14 @@ void OpenAdsManager::RestoreBanners() {
   }
 }
 
+// An app-open ad takes the player away like any other full-screen ad, so its own close is no
+// return that earns another one: without the pause, the launch ad (which sets the interstitial
+// clock back by the whole interval) would pass the 30-second rule on its own return once the
+// interval is above 30 s, whatever order the close and the return come in.
+void OpenAdsManager::PauseOpenAdsWhileShowing() {
+  FormatFacade().pauseOpenAdsTemporarily();
+}
+
 void OpenAdsManager::showOpenAds() {
   LogStartTime();
   Quintara& q = FormatFacade();
@@ -470,6 +478,7 @@ void OpenAdsManager::showOpenAds() {
     }
     fm.logMaxAdData(AdStatus::AdRequest, AdFormats::OpenAd, q.Placeholder_OpenAd, "OpenAd", std::nullopt);
     HideBannersForAd();
+    PauseOpenAdsWhileShowing();
     NoteShowing(AdFormats::OpenAd, kNoteMax);
     max.ShowAppOpenAd(q.ApplovinOpenAdID);
     SetShown(q.OpenAdBG, true);
@@ -486,6 +495,7 @@ void OpenAdsManager::showOpenAds() {
   }
   SetShown(q.OpenAdBG, true);
   HideBannersForAd();
+  PauseOpenAdsWhileShowing();
   NoteShowing(AdFormats::OpenAd, kNoteAdMob);
   appOpenAd->Show();
   WriteShowRequest("Admob");
@@ -508,7 +518,6 @@ void OpenAdsManager::checkForOpenAdsOnStateChanged(bool focus) {
               {Bool(preLoadOpenAd())}));
     return;
   }
-  if (focus) NoteResumeOpenAdRefused(multiple);
   q.log("OpenAdsManager: Cannot Show Open Ads on State Changed." + Bool(multiple) + " " + Bool(allowed) +
         " " + Bool(q.AdShowingAtTheMoment));
   SetShown(q.OpenAdBG, false);
@@ -547,6 +556,7 @@ void OpenAdsManager::OnAdmobClosed() {
   q.log("OpenAdsManager: Closed app open ad");
   SetShown(q.OpenAdBG, false);
   isShowingOpenAd = false;
+  q.enableOpenAdsWhichWereTemporarilyPaused();
   q.lastAdShownTime = UtcNow();
   RestoreBanners();
   if (OnSplash()) {
@@ -566,6 +576,7 @@ void OpenAdsManager::OnAdmobFailed(const platform::AdError& error) {
   SetShown(q.OpenAdBG, false);
   GateFromLaunchAd("OnAdFullScreenContentFailed");
   isShowingOpenAd = false;
+  q.enableOpenAdsWhichWereTemporarilyPaused();
   PreloadRetry();
 }
 
@@ -596,6 +607,7 @@ void OpenAdsManager::OnMaxDisplayFailed(const std::string&, const platform::MaxE
   Quintara& q = FormatFacade();
   q.log(Fmt("OpenAdsManager: Failed to present the ad (reason: {0}) ", {error.Message}));
   isShowingOpenAd = false;
+  q.enableOpenAdsWhichWereTemporarilyPaused();
   RestoreBanners();
   GateFromLaunchAd("HandleAdFailedToPresentFullScreenContent");
   SetShown(q.OpenAdBG, false);
@@ -606,6 +618,7 @@ void OpenAdsManager::OnMaxHidden(const std::string&, const platform::MaxAdInfo&)
   q.log("OpenAdsManager: Closed app open ad");
   SetShown(q.OpenAdBG, false);
   isShowingOpenAd = false;
+  q.enableOpenAdsWhichWereTemporarilyPaused();
   if (OnSplash()) {
     GateFromLaunchAd("HandleAdDidDismissFullScreenContent");
     q.lastAdShownTime = UtcNow() - std::chrono::seconds(q.adTimerInter);

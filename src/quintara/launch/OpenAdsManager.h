@@ -85,6 +85,7 @@ class OpenAdsManager : public engine::Component {
   void StopMaxWait();
   void PreloadRetry();
   void HideBannersForAd();
+  void PauseOpenAdsWhileShowing();
   void RestoreBanners();
   void WriteShowRequest(const char* network);
   engine::Routine MaxWaitToSwitchScenes();

@@ -13,8 +13,6 @@ namespace quintara {
 
 namespace {
 
-constexpr double kResumeGapSeconds = 30;
-
 platform::AdDecisions* Record() {
   engine::Engine* e = engine::Engine::current();
   auto* services = e ? dynamic_cast<platform::Services*>(e->services()) : nullptr;
@@ -54,6 +52,12 @@ std::string Seconds(double s) {
 
 double SinceLastFullScreenAd(const Quintara& q) {
   return std::chrono::duration<double>(q.engine().clock().UtcNow() - q.lastAdShownTime).count();
+}
+
+// The start step sets the pacing clock to the moment it records as the SDK's start; only a
+// full-screen ad moves it from there.
+const char* PacingOrigin(const Quintara& q) {
+  return q.lastAdShownTime == q.SDKStartTime ? " since the SDK started" : " since the last full-screen ad";
 }
 
 std::string SessionText(const std::string& path, int from, int session) {
@@ -150,32 +154,7 @@ void NotePacing() {
   const Quintara* q = Quintara::Instance();
   if (!q) return;
   NoteRefused("pacing", "Configs.Config.SDK_adTimerInter " + std::to_string(q->adTimerInter) + " s; " +
-                            Seconds(SinceLastFullScreenAd(*q)) + " since the last full-screen ad");
-}
-
-void NoteResumeOpenAdRefused(bool showOnResume) {
-  const Quintara* q = Quintara::Instance();
-  if (!q) return;
-  auto refuse = NoteReturnRefused;
-  const double since = SinceLastFullScreenAd(*q);
-  const std::optional<AdType> s = OpenAdSettings();
-  const int resumeSession = s ? s->ResumeOpenAdSessionNumber : 0;
-  if (!showOnResume)
-    refuse("disabled", s ? "OpenAds.OpenAd.ShowOnResume false" : "OpenAds: no record");
-  else if (since <= kResumeGapSeconds)
-    refuse("pacing",
-           "return-to-app open ads 30 s apart; " + Seconds(since) + " since the last full-screen ad");
-  else if (q->pauseOpenAds)
-    refuse("open_ads_paused", "open ads paused by the SDK's own full-screen ad, ad tap, review or update");
-  else if (q->SDKsessionNumber < resumeSession)
-    refuse("session",
-           SessionText("OpenAds.OpenAd.ResumeOpenAdSessionNumber", resumeSession, q->SDKsessionNumber));
-  else
-    refuse("ad_on_screen", "another full-screen ad is on screen");
-}
-
-void NoteReturnRefused(const std::string& rule, const std::string& compared) {
-  NoteRefusedRequest(AdFormats::OpenAd, Placeholders::Revive, "OpenAds", rule, compared);
+                            Seconds(SinceLastFullScreenAd(*q)) + PacingOrigin(*q));
 }
 
 void NoteUnfilledOpenAd(const char* network, const std::string& why) {

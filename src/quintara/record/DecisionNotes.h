@@ -48,13 +48,9 @@ void NoteDisabled(const std::string& path);
 // "Default.Inter.StartFromSession 3 at session 2".
 void NoteSessionGate(const std::string& path, int from);
 // The interstitial time check: `Configs.Config.SDK_adTimerInter` against the seconds since the
-// last full-screen ad.
+// last full-screen ad, or since the SDK started while none has shown.
 void NotePacing();
 
-// The return-to-app open ad refused by `OpenAdsManager`'s own rules, the first that failed.
-void NoteResumeOpenAdRefused(bool showOnResume);
-// A return to the app that shows nothing: an app-open request of placement `Revive`.
-void NoteReturnRefused(const std::string& rule, const std::string& compared);
 // The app-open ad asked for at launch or on return did not load (a preload is no request).
 void NoteUnfilledOpenAd(const char* network, const std::string& why);
 // The launch's app-open ad is not due: switched off or before its session.

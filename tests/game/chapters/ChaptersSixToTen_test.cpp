@@ -275,6 +275,30 @@ TEST_F(ChapterNine, TheTribesGroundLosesFourSecondsOfGameTimeAfterTheChaptersOwn
   EXPECT_EQ(Saved(SelectedLevel), 9);
 }
 
+// The tribe's ground loses through the session's one loss path: a chapter already won shows no lose
+// panel of its own, and once the wolf is in the ground the last kill no longer wins it.
+TEST_F(ChapterNine, TheTribesGroundIsWonOrLostNeverBoth) {
+  for (bool wonFirst : {true, false}) {
+    SCOPED_TRACE(wonFirst ? "four kills, then the ground" : "the ground, then the fourth kill");
+    game::SavedKeys::SelectedLevel.Set(prefs(), 9);
+    game::SavedKeys::TotalCoins.Set(prefs(), 0);
+    auto& c = Chapter9();
+    Begin();
+    for (int k = 0; k < 3; ++k) c.KillCount();
+    if (wonFirst) c.KillCount();
+    c.TribeTriggerGameLose();
+    if (!wonFirst) c.KillCount();
+    runner().Advance(4.5);
+    EXPECT_EQ(Shown(c.LosePanel), !wonFirst);
+    EXPECT_EQ(Shown(session().LosePanel), !wonFirst);
+    EXPECT_EQ(Shown(session().WinPanel), wonFirst);
+    EXPECT_EQ(Saved(SelectedLevel), wonFirst ? 10 : 9);
+    EXPECT_EQ(Saved(TotalCoins), wonFirst ? 100 : 0);
+    world().UnloadSceneObjects();
+    runner().Frame();
+  }
+}
+
 class ChapterTen : public ChaptersSixToTen {
  protected:
   // Three places along x, each turned; the marker template is hidden with a trigger volume.

@@ -37,6 +37,18 @@ TEST_F(DecisionRecord, ARefusedInterstitialCarriesThePacingRuleWithBothValues) {
   EXPECT_EQ(sim.decisions->decisions().size(), 1u);
 }
 
+// Before any full-screen ad the pacing clock counts from the SDK's start, and the refusal says so.
+TEST_F(DecisionRecord, APacingRefusalBeforeAnyFullScreenAdNamesTheSdksStart) {
+  Document(R"({"Default":{"Inter":{"Enabled":true,"Network":1}}})");
+  Manager<InterestitialsManager>().loadInterestitials();
+  q->SDKStartTime = q->lastAdShownTime = engine().clock().UtcNow();  // as the start step sets them
+  runner().Advance(1.1);
+  q->adTimerInter = 30;
+  EXPECT_FALSE(q->ShowInterestitial(Placeholders::Default, "Default", nullptr));
+  EXPECT_EQ(Last().rule, "pacing");
+  EXPECT_EQ(Last().compared, "Configs.Config.SDK_adTimerInter 30 s; 1.1 s since the SDK started");
+}
+
 // The session gate of each format names its configuration path, its value and the session.
 TEST_F(DecisionRecord, ASessionGatedFormatCarriesTheSessionRule) {
   Document(R"({"Default":{"Inter":{"Enabled":true,"Network":1}},
