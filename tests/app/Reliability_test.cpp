@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -159,6 +161,34 @@ TEST_F(Reliability, AnEmptyOrUnusableDataFolderIsAnError) {
     }
   }
   EXPECT_EQ(Bytes(file), "x");
+}
+
+// The lock's file is written by its holder: whatever stands in its place must never be written.
+TEST_F(Reliability, ALockThatIsNotAPlainFileOfItsOwnIsRefusedAndNothingIsWritten) {
+  const auto data = dir_ / "data";
+  const auto lock = data / "howl.lock";
+  const auto victim = Write("victim", "precious\n");
+  const std::vector<std::pair<const char*, std::function<void()>>> cases = {
+      {"a symbolic link", [&] { std::filesystem::create_symlink("../victim", lock); }},
+      {"a second name of another file", [&] { std::filesystem::create_hard_link(victim, lock); }},
+      {"a folder", [&] { std::filesystem::create_directory(lock); }},
+      {"a pipe", [&] { ASSERT_EQ(mkfifo(lock.c_str(), 0644), 0); }},
+  };
+  for (const auto& [what, make] : cases) {
+    SCOPED_TRACE(what);
+    std::filesystem::remove_all(data);
+    std::filesystem::create_directories(data);
+    make();
+    for (const char* writer : {"prefs set X 1", "play --chapters 1-1 --open-world 0"}) {
+      SCOPED_TRACE(writer);
+      HowlRun r = Howl(std::string(writer) + Data());
+      EXPECT_EQ(r.exitCode, 2);
+      EXPECT_THAT(r.err, HasSubstr("the lock must be a plain file"));
+      EXPECT_EQ(Lines(r.err), 1) << r.err;
+    }
+    EXPECT_EQ(Bytes(victim), "precious\n");
+    EXPECT_FALSE(std::filesystem::exists(data / "prefs.sqlite"));
+  }
 }
 
 // What a running `howl play` holds: the folder's lock, with its process id.
