@@ -1,5 +1,7 @@
 #include "engine/PlayerPrefs.h"
 
+#include "engine/StoreFile.h"
+
 #include <sqlite3.h>
 
 #include <cstdio>
@@ -58,6 +60,11 @@ void PlayerPrefs::Open(const std::filesystem::path& folder) {
   if (ec)
     throw std::runtime_error("prefs: cannot create the data folder " + folder.string() + ": " + ec.message());
   path_ = folder / kFileName;
+  try {
+    StoreFile::RequireDatabase(path_);
+  } catch (const std::runtime_error& e) {
+    throw std::runtime_error(std::string("prefs: ") + e.what());
+  }
   OpenDatabase(path_.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
   // The wait comes first: switching to WAL needs a lock that another process may hold for a moment.
   Exec("PRAGMA busy_timeout=2000");
@@ -70,11 +77,14 @@ void PlayerPrefs::Open(const std::filesystem::path& folder) {
 }
 
 void PlayerPrefs::OpenReadOnly(const std::filesystem::path& folder) {
+  Close();
   path_ = folder / kFileName;
-  OpenDatabase(path_.string(), SQLITE_OPEN_READONLY);
+  try {
+    db_ = StoreFile::OpenReadOnly(path_);
+  } catch (const std::runtime_error& e) {
+    throw std::runtime_error(std::string("prefs: ") + e.what());
+  }
   readOnly_ = true;
-  Exec("PRAGMA busy_timeout=2000");
-  CheckIntegrity();
   PrepareStatements();
 }
 
@@ -109,9 +119,7 @@ void PlayerPrefs::CheckIntegrity() {
   if (problem.empty()) return;
   std::string file = path_.string();
   Close();
-  throw std::runtime_error(
-      "prefs: " + file + " is damaged (" + problem +
-      "); it is kept as it is: move it away to start as a new install, or put back a copy");
+  throw std::runtime_error("prefs: " + StoreFile::Damaged(file, problem));
 }
 
 void PlayerPrefs::PrepareStatements() {

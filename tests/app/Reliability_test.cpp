@@ -7,9 +7,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
 #include "app/HowlProcess.h"
@@ -282,7 +284,7 @@ TEST_F(Reliability, ADamagedStoreIsRefusedWithHowToRecoverAndKept) {
   }
   const std::string damaged = Bytes(store);
   for (const char* command : {"play --chapters 1-1 --open-world 0", "prefs list", "prefs get TotalCoins",
-                              "prefs set TotalCoins 1", "events"}) {
+                              "prefs set TotalCoins 1", "events", "events --prune", "ads", "ads --summary"}) {
     SCOPED_TRACE(command);
     HowlRun r = Howl(std::string(command) + Data());
     EXPECT_EQ(r.exitCode, 2);
@@ -291,6 +293,74 @@ TEST_F(Reliability, ADamagedStoreIsRefusedWithHowToRecoverAndKept) {
     EXPECT_EQ(Lines(r.err), 1) << r.err;
   }
   EXPECT_EQ(Bytes(store), damaged);
+}
+
+// A store cut short (a full disk, a bad copy) holds no database any more: never a new install.
+TEST_F(Reliability, AFileThatIsNotADatabaseIsRefusedLikeDamageAndKept) {
+  const auto store = dir_ / "data" / "prefs.sqlite";
+  for (const std::string& bytes :
+       {std::string(), std::string("S"), std::string("SQLite format 3"), std::string(100, 'x') + "\n"}) {
+    SCOPED_TRACE(std::to_string(bytes.size()) + " bytes");
+    std::filesystem::create_directories(store.parent_path());
+    std::ofstream(store, std::ios::binary | std::ios::trunc) << bytes;
+    for (const char* command : {"prefs set X 1", "play --chapters 1-1 --open-world 0", "events --prune",
+                                "prefs list", "events", "ads"}) {
+      SCOPED_TRACE(command);
+      HowlRun r = Howl(std::string(command) + Data());
+      EXPECT_EQ(r.exitCode, 2);
+      EXPECT_THAT(r.err, HasSubstr("is damaged ("));
+      EXPECT_THAT(r.err, HasSubstr("move it away"));
+      EXPECT_EQ(Lines(r.err), 1) << r.err;
+    }
+    EXPECT_EQ(Bytes(store), bytes);
+  }
+}
+
+// A reader that cannot write the folder: root writes through any mode, so it reads as `nobody`.
+std::optional<std::string> NotAWriter() {
+  if (geteuid() != 0) return std::string();
+  if (std::system("setpriv --version >/dev/null 2>&1") != 0) return std::nullopt;
+  return std::string("setpriv --reuid=65534 --regid=65534 --clear-groups ");
+}
+
+TEST_F(Reliability, AStoreInAReadOnlyFolderIsReadOrRefusedAsReadOnlyNeverAsDamaged) {
+  const std::optional<std::string> reader = NotAWriter();
+  if (!reader) GTEST_SKIP() << "no way to read as a user who cannot write the folder";
+  ASSERT_EQ(Play(" --fresh").exitCode, 0);
+  const auto data = dir_ / "data";
+  // Two more copies with a write still in the log, as a killed game leaves them: one with the
+  // shared-memory file beside it, one without.
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open((data / "prefs.sqlite").c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(
+      sqlite3_exec(db, "PRAGMA wal_autocheckpoint=0; INSERT OR REPLACE INTO prefs VALUES ('Logged', 0, 7)",
+                   nullptr, nullptr, nullptr),
+      SQLITE_OK);
+  for (const char* copy : {"logged", "logged-no-shm"}) std::filesystem::copy(data, dir_ / copy);
+  sqlite3_close(db);
+  std::filesystem::remove(dir_ / "logged-no-shm" / "prefs.sqlite-shm");
+  ASSERT_TRUE(std::filesystem::exists(dir_ / "logged-no-shm" / "prefs.sqlite-wal"));
+  for (const char* folder : {"data", "logged", "logged-no-shm"})
+    std::filesystem::permissions(dir_ / folder,
+                                 std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
+                                     std::filesystem::perms::others_write,
+                                 std::filesystem::perm_options::remove);
+  const auto as = [&](const char* folder, const char* command) {
+    return testing_support::RunHowl(std::string(command) + " --data-dir '" + (dir_ / folder).string() + "'",
+                                    dir_ / "stderr.txt", *reader);
+  };
+  for (const char* command : {"prefs list", "events --summary", "ads --summary"}) {
+    SCOPED_TRACE(command);
+    HowlRun r = as("data", command);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_FALSE(r.out.empty());
+    r = as("logged-no-shm", command);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_THAT(r.err, HasSubstr("is read-only"));
+    EXPECT_THAT(r.err, testing::Not(HasSubstr("damaged")));
+    EXPECT_EQ(Lines(r.err), 1) << r.err;
+  }
+  EXPECT_EQ(as("logged", "prefs get Logged").out, "7\n");
 }
 
 TEST_F(Reliability, PruneKeepsTheNewestEventsAndIsDocumentedByItsSetting) {
