@@ -295,6 +295,42 @@ TEST_F(Reliability, ADamagedStoreIsRefusedWithHowToRecoverAndKept) {
   EXPECT_EQ(Bytes(store), damaged);
 }
 
+// Progress under a key that cannot be read as the game reads it would be played over from 0.
+TEST_F(Reliability, AnUnreadableSavedKeyRefusesTheRunUntilItIsRepairedOrRemoved) {
+  ASSERT_EQ(Play(" --fresh").exitCode, 0);
+  const auto store = dir_ / "data" / "prefs.sqlite";
+  struct Case {
+    const char* key;
+    const char* sql;  // the row another program left
+    const char* problem;
+    const char* repair;
+  };
+  for (const Case& c : {
+           Case{"TotalCoins", "UPDATE prefs SET type = 2, value = '250' WHERE key = 'TotalCoins'",
+                "key 'TotalCoins': it holds a text, read as an int", "prefs delete TotalCoins"},
+           Case{"3IsPurchased", "INSERT INTO prefs VALUES ('3IsPurchased', 0, 'yes')",
+                "key '3IsPurchased': its stored value does not match its type", "prefs set 3IsPurchased 1"},
+           Case{"userLevelLTV", "UPDATE prefs SET type = 0, value = 1 WHERE key = 'userLevelLTV'",
+                "key 'userLevelLTV': it holds an int, read as a float", "prefs delete userLevelLTV"},
+       }) {
+    SCOPED_TRACE(c.key);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(store.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, c.sql, nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    const std::string before = Howl("prefs list --json" + Data()).out;
+    HowlRun r = Play();
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_THAT(r.err, HasSubstr(c.problem));
+    EXPECT_THAT(r.err, HasSubstr("howl prefs delete"));
+    EXPECT_EQ(Lines(r.err), 1) << r.err;
+    EXPECT_EQ(Howl("prefs list --json" + Data()).out, before);  // nothing played, nothing written
+    ASSERT_EQ(Howl(std::string(c.repair) + Data()).exitCode, 0);
+    r = Play();
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+  }
+}
+
 // A store cut short (a full disk, a bad copy) holds no database any more: never a new install.
 TEST_F(Reliability, AFileThatIsNotADatabaseIsRefusedLikeDamageAndKept) {
   const auto store = dir_ / "data" / "prefs.sqlite";
