@@ -16,6 +16,7 @@
 #include "app/Commands.h"
 #include "app/EventsExport.h"
 #include "app/PlayTrace.h"
+#include "engine/WholeFileBatch.h"
 #include "fleet/compare/Arms.h"
 #include "fleet/compare/ArmsComparison.h"
 #include "fleet/compare/Variants.h"
@@ -285,7 +286,7 @@ int ShowArms(const fleet::RunRecord& run, const std::vector<fleet::ArmRows>& arm
 // The results of a whole fleet on the terminal and in the files asked for, from its rows, whether it
 // was played in one process, over MPI ranks or merged from parts, so that all give the same bytes.
 // The exit code is 1 when a reward was lost.
-int ShowResults(const fleet::RunRecord& run, const std::vector<fleet::ArmRows>& arms,
+int ShowFigures(const fleet::RunRecord& run, const std::vector<fleet::ArmRows>& arms,
                 const ResultDocuments& docs, const FleetOutputs& out) {
   if (!run.arms.empty()) return ShowArms(run, arms, docs, out);
   const fleet::FleetFigures figures = arms.front().rows.Finalize(run.settings);
@@ -299,6 +300,15 @@ int ShowResults(const fleet::RunRecord& run, const std::vector<fleet::ArmRows>& 
   fmt::print("{}", fleet::FiguresText(figures));
   if (!out.report.empty()) report::WriteFleetReport(out.report, fleet::FiguresJson(figures), out.commandLine);
   return figures.experience.rewardsLost == 0 ? 0 : 1;
+}
+
+// The same, with the files put in place together: when one cannot be written, none is.
+int ShowResults(const fleet::RunRecord& run, const std::vector<fleet::ArmRows>& arms,
+                const ResultDocuments& docs, const FleetOutputs& out) {
+  engine::WholeFileBatch outputs;
+  const int code = ShowFigures(run, arms, docs, out);
+  outputs.Commit();
+  return code;
 }
 
 // Everything the results depend on, as a part file records it: the settings and each document read,

@@ -24,6 +24,7 @@
 #include "app/PlayTrace.h"
 #include "engine/GameObject.h"
 #include "engine/Runner.h"
+#include "engine/WholeFileBatch.h"
 #include "game/ads/AdsManagerWrapper.h"
 #include "quintara/core/Quintara.h"
 #include "quintara/quality/QualityAdjuster.h"
@@ -176,7 +177,8 @@ void SetUpConditions(const PlayOptions& options, engine::Engine& engine, const s
   if (!options.remote.empty()) {
     // Read here so a refused file refuses the run before anything is recorded; read again for the
     // install once the run is settled (below, after PlayRun).
-    std::string error = simulation.remoteConfig->LoadRemoteFile(options.remote, RemoteInstance(options, options.installId));
+    std::string error =
+        simulation.remoteConfig->LoadRemoteFile(options.remote, RemoteInstance(options, options.installId));
     if (!error.empty()) throw std::invalid_argument("--remote " + options.remote + ": " + error);
     WarnAboutRemoteKeys(options.remote, ReadFile("--remote", options.remote));
   }
@@ -256,6 +258,7 @@ int Play(const PlayOptions& options) {
   });
   std::chrono::duration<double> wall = std::chrono::steady_clock::now() - started;
   simulation.decisions->Finish();
+  engine::WholeFileBatch outputs;  // the trace and the report: both or neither
   trace.Finish(!options.json);
   quintara::Quintara* sdk = quintara::Quintara::Instance();
   run.End(sdk ? sdk->SDKsessionNumber : 0);
@@ -273,6 +276,7 @@ int Play(const PlayOptions& options) {
   if (!options.report.empty())
     report::WritePlayReport(options.report, ReportJson(report), DecisionsJson(report.decisions),
                             timeline.Json(), options.commandLine);
+  outputs.Commit();
   return report.play.succeeded() ? 0 : 1;
 }
 

@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -349,6 +350,33 @@ TEST_F(Reliability, AFileThatIsNotADatabaseIsRefusedLikeDamageAndKept) {
       EXPECT_EQ(Lines(r.err), 1) << r.err;
     }
     EXPECT_EQ(Bytes(store), bytes);
+  }
+}
+
+// An output that cannot be written leaves no output at all: not the others of the command, not its
+// own aside copy, and never a replaced device.
+TEST_F(Reliability, AnOutputThatCannotBeWrittenLeavesNoOutput) {
+  const auto device = dir_ / "full";  // /dev/full's kind of node, where a fault harms nothing
+  const bool root = mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 7)) == 0;
+  std::filesystem::create_directory(dir_ / "folder.html");
+  const std::string json = (dir_ / "out.json").string(), csv = (dir_ / "csv").string();
+  for (const std::string& bad : {(dir_ / "folder.html").string(), device.string()}) {
+    if (bad == device.string() && !root) continue;
+    SCOPED_TRACE(bad);
+    HowlRun r = Howl("fleet --players 2 --days 1 --quiet --json '" + json + "' --csv '" + csv +
+                     "' --report '" + bad + "'");
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_THAT(r.err, HasSubstr("is not a regular file"));
+    r = Play(" --report '" + bad + "' --trace '" + (dir_ / "run.trace").string() + "'");
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_THAT(r.err, HasSubstr("is not a regular file"));
+  }
+  EXPECT_FALSE(std::filesystem::exists(json));
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "run.trace"));
+  EXPECT_TRUE(std::filesystem::is_empty(csv));
+  EXPECT_TRUE(!root || std::filesystem::is_character_file(device));
+  for (const auto& e : std::filesystem::recursive_directory_iterator(dir_)) {
+    EXPECT_NE(e.path().extension(), ".partial") << e.path();
   }
 }
 

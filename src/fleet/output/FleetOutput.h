@@ -24,8 +24,8 @@ namespace fleet {
 // calibration.csv); each file is written aside and renamed, so none looks complete when it is not.
 void WriteFiguresCsv(const FleetFigures& figures, const std::filesystem::path& dir);
 
-// Writes `text` to `path` whole or not at all (a sibling temporary file, then a rename). Throws
-// std::runtime_error naming the path when it cannot.
+// Writes `text` to `path` whole or not at all, as an engine::WholeFile. Throws std::runtime_error
+// naming the path when it cannot.
 void WriteWhole(const std::filesystem::path& path, const std::string& text);
 
 }  // namespace fleet
