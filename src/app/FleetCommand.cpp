@@ -14,8 +14,10 @@
 
 #include "app/CommandLine.h"
 #include "app/Commands.h"
+#include "app/DataFolderLock.h"
 #include "app/EventsExport.h"
 #include "app/PlayTrace.h"
+#include "engine/PlayerPrefs.h"
 #include "engine/WholeFileBatch.h"
 #include "fleet/compare/Arms.h"
 #include "fleet/compare/ArmsComparison.h"
@@ -51,6 +53,7 @@ struct FleetOptions {
   std::string trace;
   bool quiet = false;
   bool detail = false;
+  bool overwrite = false;         // --keep-stores may replace the stores of an earlier fleet
   std::int64_t player = -1;       // one player of the fleet only
   std::vector<std::string> arms;  // NAME=SETUP, the control first
   std::string commandLine;        // as given, for the report's header
@@ -338,6 +341,25 @@ fleet::RunRecord RecordOf(const FleetOptions& o, const fleet::FleetSettings& set
   return run;
 }
 
+// The player's store in its own data folder, written as the folder's one writer.
+void KeepStore(const FleetOptions& o, std::uint64_t player, const fleet::GameSession& sessions) {
+  const std::filesystem::path folder = std::filesystem::path(o.keepStores) / fmt::format("player-{}", player);
+  const DataFolderLock lock = DataFolderLock::Acquire(folder, "howl fleet --keep-stores");
+  sessions.WriteStore(folder);
+}
+
+// Stores kept by an earlier fleet are not replaced unless asked: they may be what is being studied.
+void CheckKeptStores(const FleetOptions& o) {
+  if (o.keepStores.empty() || o.overwrite) return;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(o.keepStores, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::filesystem::path store = it->path() / engine::PlayerPrefs::kFileName;
+    if (it->path().filename().string().starts_with("player-") && std::filesystem::exists(store))
+      throw std::invalid_argument("--keep-stores " + o.keepStores + " already holds players' stores (" +
+                                  store.string() + "); give --overwrite to replace them, or another folder");
+  }
+}
+
 // The players [first, first + count) of every arm, on `workers` threads.
 std::vector<fleet::ArmRows> PlayBlock(const FleetOptions& o, const fleet::FleetSettings& settings,
                                       const fleet::Population& population, const fleet::WorldInputs& inputs,
@@ -358,8 +380,7 @@ std::vector<fleet::ArmRows> PlayBlock(const FleetOptions& o, const fleet::FleetS
         fleet::GameSession sessions(inputs);
         fleet::PlayerRow row = fleet::Life(population, settings, player).Live(sessions);
         ExportPlayerEvents(o, population, row, sessions);
-        if (!o.keepStores.empty())
-          sessions.WriteStore(std::filesystem::path(o.keepStores) / fmt::format("player-{}", player));
+        if (!o.keepStores.empty()) KeepStore(o, player, sessions);
         return row;
       },
       [&](std::uint64_t done) { progress.Update(done); });
@@ -428,6 +449,7 @@ int PlayFleet(const FleetOptions& o, const fleet::FleetSettings& settings,
               const fleet::Population& population, const fleet::WorldInputs& inputs,
               const fleet::Arms* compared = nullptr) {
   CheckShardOptions(o);
+  CheckKeptStores(o);
   const fleet::Shard shard = o.shard.empty() ? fleet::Shard{} : fleet::ParseShard(o.shard);
   const fleet::RunRecord run = RecordOf(o, settings);
   const std::unique_ptr<fleet::Ranks> ranks = fleet::Ranks::Start();
@@ -632,6 +654,7 @@ void AddFleetCommand(CLI::App& app, int& exitCode) {
   fleet->add_option(
       "--keep-stores", o->keepStores,
       "Write each player's store to DIR/player-N/prefs.sqlite (for howl prefs list --data-dir)");
+  fleet->add_flag("--overwrite", o->overwrite, "Let --keep-stores replace the stores already in DIR");
   fleet
       ->add_option("--export-events", o->exportEvents,
                    "Write each player's analytics events, from every session, to DIR/player-N.ndjson as "

@@ -345,4 +345,13 @@ std::vector<PlayerPrefs::Entry> PlayerPrefs::Entries() const {
   return out;
 }
 
+std::string PlayerPrefs::Serialized() const {
+  sqlite3_int64 size = 0;
+  unsigned char* bytes = sqlite3_serialize(db_, "main", &size, 0);
+  if (!bytes) throw std::runtime_error("prefs: cannot copy the store: out of memory");
+  std::string out(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size));
+  sqlite3_free(bytes);
+  return out;
+}
+
 }  // namespace engine

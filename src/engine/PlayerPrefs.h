@@ -65,6 +65,8 @@ class PlayerPrefs {
   // `readAs` names another type than the stored one. Nothing is warned about.
   [[nodiscard]] std::vector<std::string> Misread(
       const std::function<std::optional<Type>(std::string_view)>& readAs) const;
+  // The whole database as the bytes of a SQLite file, for a copy written elsewhere.
+  [[nodiscard]] std::string Serialized() const;
   // Where warnings go (a stored value that cannot be read); stderr until set.
   void SetWarningSink(std::function<void(std::string_view)> sink) { warn_ = std::move(sink); }
 
