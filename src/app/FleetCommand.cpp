@@ -28,13 +28,17 @@
 #include "fleet/life/Economics.h"
 #include "fleet/life/GameSession.h"
 #include "fleet/life/Life.h"
+#include "fleet/life/Population.h"
 #include "fleet/output/ArmsOutput.h"
 #include "fleet/output/FleetOutput.h"
 #include "fleet/output/LifeDetail.h"
 #include "fleet/output/PlayerList.h"
 #include "fleet/output/VariantsOutput.h"
+#include "platform/BoundedFile.h"
+#include "quintara/utils/AdConfig.h"
 #include "report/BuildCommit.h"
 #include "report/FleetReport.h"
+#include "sim/RemoteTemplate.h"
 
 namespace app {
 
@@ -68,12 +72,14 @@ struct MergeOptions {
   bool quiet = false;
 };
 
-std::string ReadWhole(const std::string& option, const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::invalid_argument(option + ": cannot read " + path);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+// The file's text, up to one byte past `maxBytes` (its reader then says it is too large); by
+// default the largest input a fleet reads, for the digests of its inputs.
+std::string ReadWhole(const std::string& option, const std::string& path,
+                      std::size_t maxBytes = sim::kMaxRemoteBytes) {
+  std::string why;
+  std::optional<std::string> text = platform::ReadUpTo(path, maxBytes, why);
+  if (!text) throw std::invalid_argument(option + ": cannot read " + path + ": " + why);
+  return std::move(*text);
 }
 
 // A file to read and the option that named it, for messages.
@@ -100,7 +106,8 @@ fleet::Population ReadPopulationFile(const std::string& path, int& exitCode,
   if (!probe) {
     throw std::invalid_argument(option + ": cannot read " + path);
   }
-  const fleet::PopulationReading reading = fleet::ReadPopulation(ReadWhole(option, path));
+  const fleet::PopulationReading reading =
+      fleet::ReadPopulation(ReadWhole(option, path, fleet::kMaxPopulationBytes));
   for (const auto& f : reading.findings)
     fmt::print(stderr, "{}:{}: {}: {}{}{}\n", path, f.line, f.error ? "error" : "warning", f.path,
                f.path.empty() ? "" : ": ", f.message);
@@ -188,7 +195,7 @@ fleet::WorldInputs ReadWorldInputs(const FleetOptions& o, const NamedFile& ads, 
     if (!read) throw std::invalid_argument(profile.option + " " + profile.path + ": " + error);
     inputs.profile = *read;
   }
-  if (!ads.path.empty()) inputs.adsConfig = ReadWhole(ads.option, ads.path);
+  if (!ads.path.empty()) inputs.adsConfig = ReadWhole(ads.option, ads.path, quintara::kMaxAdConfigBytes);
   if (!remote.path.empty()) ReadRemote(remote, inputs);
   return inputs;
 }

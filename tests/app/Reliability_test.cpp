@@ -380,6 +380,35 @@ TEST_F(Reliability, AnOutputThatCannotBeWrittenLeavesNoOutput) {
   }
 }
 
+// An input without end: each reader stops at its limit and refuses it, within a memory limit that
+// reading the whole of such an input would break (not under the address sanitizer, whose shadow
+// memory needs more address space than that).
+TEST_F(Reliability, EveryReaderOfOutsideInputStopsReadingAtItsLimit) {
+#if defined(__SANITIZE_ADDRESS__)
+  const std::string limit;
+#else
+  const std::string limit = "ulimit -v 4000000; ";
+#endif
+  const std::string zero = " /dev/zero";
+  for (const char* command : {"fleet --players 1 --days 1 --quiet --population", "play --sim-profile",
+                              "play --ads-config", "play --remote", "view -o page.html"}) {
+    SCOPED_TRACE(command);
+    std::string args = command + zero;
+    if (args.starts_with("play")) args += " --chapters 1-1 --open-world 0" + Data();
+    HowlRun r = testing_support::RunHowl(args, dir_ / "stderr.txt", limit);
+    EXPECT_NE(r.exitCode, -1);  // an ad configuration refused leaves the run without ads: exit 0
+    EXPECT_THAT(r.err, testing::ContainsRegex("larger than [0-9]+ bytes|more than the [0-9]+ MB")) << r.err;
+  }
+  // Inputs that the fleet takes and the players refuse later are read within the same bounds.
+  for (const char* command :
+       {"fleet --players 1 --days 1 --quiet --ads-config", "fleet --players 1 --days 1 --quiet --remote"}) {
+    SCOPED_TRACE(command);
+    HowlRun r = testing_support::RunHowl(command + zero, dir_ / "stderr.txt", limit);
+    EXPECT_THAT(r.err, testing::Not(HasSubstr("bad_alloc")));
+    EXPECT_NE(r.exitCode, -1);
+  }
+}
+
 // A reader that cannot write the folder: root writes through any mode, so it reads as `nobody`.
 std::optional<std::string> NotAWriter() {
   if (geteuid() != 0) return std::string();
