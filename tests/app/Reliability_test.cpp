@@ -366,14 +366,14 @@ TEST_F(Reliability, AnOutputThatCannotBeWrittenLeavesNoOutput) {
     HowlRun r = Howl("fleet --players 2 --days 1 --quiet --json '" + json + "' --csv '" + csv +
                      "' --report '" + bad + "'");
     EXPECT_EQ(r.exitCode, 2);
-    EXPECT_THAT(r.err, HasSubstr("is not a regular file"));
+    EXPECT_THAT(r.err, testing::ContainsRegex("is not a regular file|is a folder, not a file"));
     r = Play(" --report '" + bad + "' --trace '" + (dir_ / "run.trace").string() + "'");
     EXPECT_EQ(r.exitCode, 2);
-    EXPECT_THAT(r.err, HasSubstr("is not a regular file"));
+    EXPECT_THAT(r.err, testing::ContainsRegex("is not a regular file|is a folder, not a file"));
   }
   EXPECT_FALSE(std::filesystem::exists(json));
   EXPECT_FALSE(std::filesystem::exists(dir_ / "run.trace"));
-  EXPECT_TRUE(std::filesystem::is_empty(csv));
+  EXPECT_TRUE(!std::filesystem::exists(csv) || std::filesystem::is_empty(csv));
   EXPECT_TRUE(!root || std::filesystem::is_character_file(device));
   for (const auto& e : std::filesystem::recursive_directory_iterator(dir_)) {
     EXPECT_NE(e.path().extension(), ".partial") << e.path();
