@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <signal.h>
@@ -49,6 +50,24 @@ std::string CurrentHolder(int fd) {
   return "another process";
 }
 
+// The lock file, opened without following a link and refused unless it is a plain file of its own:
+// the holder's name is written into it, which must never reach another file.
+int OpenPlainFile(const std::filesystem::path& file) {
+  const int fd = open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0644);
+  if (fd < 0 && (errno == ELOOP || errno == EISDIR))
+    throw std::runtime_error(file.string() + (errno == ELOOP ? " is a symbolic link" : " is a folder") +
+                             "; remove it, the lock must be a plain file");
+  if (fd < 0) throw std::runtime_error("cannot open " + file.string() + ": " + std::strerror(errno));
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1) {
+    close(fd);
+    throw std::runtime_error(file.string() + " is not a plain file of its own" +
+                             (S_ISREG(st.st_mode) ? " (it has other names)" : "") +
+                             "; remove it, the lock must be a plain file");
+  }
+  return fd;
+}
+
 }  // namespace
 
 DataFolderLock DataFolderLock::Acquire(const std::filesystem::path& folder, std::string_view command) {
@@ -56,8 +75,7 @@ DataFolderLock DataFolderLock::Acquire(const std::filesystem::path& folder, std:
   std::filesystem::create_directories(folder, ec);
   if (ec) throw std::runtime_error("cannot create the data folder " + folder.string() + ": " + ec.message());
   const std::filesystem::path file = folder / kFileName;
-  int fd = open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  if (fd < 0) throw std::runtime_error("cannot open " + file.string() + ": " + std::strerror(errno));
+  const int fd = OpenPlainFile(file);
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
     const int error = errno;
     const std::string holder = error == EWOULDBLOCK ? CurrentHolder(fd) : "";

@@ -30,6 +30,7 @@
 #include "app/RunSelection.h"
 #include "app/TerminalText.h"
 #include "engine/PlayerPrefs.h"
+#include "engine/StoreFile.h"
 #include "sim/EventStore.h"
 #include "sim/RunBook.h"
 
@@ -90,9 +91,13 @@ bool NameMatches(const std::string& pattern, const std::string& name) {
 class EventsDatabase {
  public:
   EventsDatabase(const std::filesystem::path& file, bool writable) : file_(file.string()) {
+    if (!writable) {
+      db_.reset(engine::StoreFile::OpenReadOnly(file));
+      return;
+    }
+    engine::StoreFile::RequireDatabase(file);
     sqlite3* db = nullptr;
-    int rc =
-        sqlite3_open_v2(file_.c_str(), &db, writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY, nullptr);
+    int rc = sqlite3_open_v2(file_.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
     db_.reset(db);  // closed even when opening failed
     if (rc != SQLITE_OK) Fail(rc);
     sqlite3_busy_timeout(db, 2000);
@@ -177,9 +182,7 @@ class EventsDatabase {
     } catch (const std::runtime_error&) {
       Fail(sqlite3_errcode(db_.get()));
     }
-    if (!problem.empty())
-      throw std::runtime_error(file_ + " is damaged (" + problem +
-                               "); it is kept as it is: move it away to start over, or put back a copy");
+    if (!problem.empty()) throw std::runtime_error(engine::StoreFile::Damaged(file_, problem));
   }
 
   [[noreturn]] void Fail(int rc) const {
@@ -190,8 +193,7 @@ class EventsDatabase {
       case SQLITE_NOTADB:
         throw std::runtime_error(file_ + " is not a database");
       case SQLITE_CORRUPT:
-        throw std::runtime_error(
-            file_ + " is damaged; it is kept as it is: move it away to start over, or put back a copy");
+        throw std::runtime_error(engine::StoreFile::Damaged(file_, ""));
       case SQLITE_CANTOPEN:
       case SQLITE_PERM:
       case SQLITE_AUTH:

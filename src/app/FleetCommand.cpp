@@ -18,6 +18,7 @@
 
 #include "app/CommandLine.h"
 #include "app/Commands.h"
+#include "app/DataFolderLock.h"
 #include "app/EventsExport.h"
 #include "app/FiniteRange.h"
 #include "app/FleetEstimate.h"
@@ -26,6 +27,8 @@
 #include "app/PlayFrontDoor.h"
 #include "app/PlayTrace.h"
 #include "app/WholeRange.h"
+#include "engine/PlayerPrefs.h"
+#include "engine/WholeFileBatch.h"
 #include "fleet/compare/Arms.h"
 #include "fleet/compare/ArmsComparison.h"
 #include "fleet/compare/Variants.h"
@@ -37,13 +40,17 @@
 #include "fleet/life/Economics.h"
 #include "fleet/life/GameSession.h"
 #include "fleet/life/Life.h"
+#include "fleet/life/Population.h"
 #include "fleet/output/ArmsOutput.h"
 #include "fleet/output/FleetOutput.h"
 #include "fleet/output/LifeDetail.h"
 #include "fleet/output/PlayerList.h"
 #include "fleet/output/VariantsOutput.h"
+#include "platform/BoundedFile.h"
+#include "quintara/utils/AdConfig.h"
 #include "report/BuildCommit.h"
 #include "report/FleetReport.h"
+#include "sim/RemoteTemplate.h"
 
 namespace app {
 
@@ -62,6 +69,7 @@ struct FleetOptions {
   std::string trace;
   bool quiet = false;
   bool detail = false;
+  bool overwrite = false;         // --keep-stores may replace the stores of an earlier fleet
   std::int64_t player = -1;       // one player of the fleet only
   std::vector<std::string> arms;  // NAME=SETUP, the control first
   std::string commandLine;        // as given, for the report's header
@@ -76,12 +84,14 @@ struct MergeOptions {
   bool quiet = false;
 };
 
-std::string ReadWhole(const std::string& option, const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::invalid_argument(option + ": cannot read " + path);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+// The file's text, up to one byte past `maxBytes` (its reader then says it is too large); by
+// default the largest input a fleet reads, for the digests of its inputs.
+std::string ReadWhole(const std::string& option, const std::string& path,
+                      std::size_t maxBytes = sim::kMaxRemoteBytes) {
+  std::string why;
+  std::optional<std::string> text = platform::ReadUpTo(path, maxBytes, why);
+  if (!text) throw std::invalid_argument(option + ": cannot read " + path + ": " + why);
+  return std::move(*text);
 }
 
 // A file to read and the option that named it, for messages.
@@ -110,7 +120,8 @@ fleet::Population ReadPopulationFile(const std::string& path, int& exitCode,
   if (!probe) {
     throw std::invalid_argument(option + ": cannot read " + path);
   }
-  const fleet::PopulationReading reading = fleet::ReadPopulation(ReadWhole(option, path));
+  const fleet::PopulationReading reading =
+      fleet::ReadPopulation(ReadWhole(option, path, fleet::kMaxPopulationBytes));
   for (const auto& f : reading.findings)
     fmt::print(stderr, "{}:{}: {}: {}{}{}\n", path, f.line, f.error ? "error" : "warning", f.path,
                f.path.empty() ? "" : ": ", f.message);
@@ -208,7 +219,7 @@ fleet::WorldInputs ReadWorldInputs(const FleetOptions& o, const NamedFile& ads, 
     inputs.profile = *read;
   }
   if (!ads.path.empty()) {
-    inputs.adsConfig = ReadWhole(ads.option, ads.path);
+    inputs.adsConfig = ReadWhole(ads.option, ads.path, quintara::kMaxAdConfigBytes);
     if (warnedAds.insert(ads.option).second)
       WarnAboutAdsConfig("howl fleet", ads.option, ads.path, *inputs.adsConfig);
   }
@@ -351,9 +362,6 @@ int ShowArms(const fleet::RunRecord& run, const std::vector<fleet::ArmRows>& arm
   return 0;
 }
 
-// The results of a whole fleet on the terminal and in the files asked for, from its rows, whether it
-// was played in one process, over MPI ranks or merged from parts, so that all give the same bytes.
-// The exit code is 1 when a reward was lost.
 // The documents each arm (or the fleet) played with, each with its digest, for the report's header.
 std::vector<std::pair<std::string, std::string>> ConfigurationLines(const fleet::RunRecord& run) {
   if (run.arms.empty()) return {{"configuration", fleet::ConfigurationText(fleet::ConfigurationOf(run))}};
@@ -365,7 +373,10 @@ std::vector<std::pair<std::string, std::string>> ConfigurationLines(const fleet:
   return lines;
 }
 
-int ShowResults(const fleet::RunRecord& run, const std::vector<fleet::ArmRows>& arms,
+// The results of a whole fleet on the terminal and in the files asked for, from its rows, whether it
+// was played in one process, over MPI ranks or merged from parts, so that all give the same bytes.
+// The exit code is 1 when a reward was lost.
+int ShowFigures(const fleet::RunRecord& run, const std::vector<fleet::ArmRows>& arms,
                 const ResultDocuments& docs, const FleetOutputs& given) {
   FleetOutputs out = given;
   out.configuration = ConfigurationLines(run);
@@ -384,6 +395,15 @@ int ShowResults(const fleet::RunRecord& run, const std::vector<fleet::ArmRows>& 
   if (!out.report.empty())
     report::WriteFleetReport(out.report, fleet::FiguresJson(figures), out.commandLine, out.configuration);
   return figures.experience.rewardsLost == 0 ? 0 : 1;
+}
+
+// The same, with the files put in place together: when one cannot be written, none is.
+int ShowResults(const fleet::RunRecord& run, const std::vector<fleet::ArmRows>& arms,
+                const ResultDocuments& docs, const FleetOutputs& out) {
+  engine::WholeFileBatch outputs;
+  const int code = ShowFigures(run, arms, docs, out);
+  outputs.Commit();
+  return code;
 }
 
 // Everything the results depend on, as a part file records it: the settings and each document read,
@@ -413,6 +433,25 @@ fleet::RunRecord RecordOf(const FleetOptions& o, const fleet::FleetSettings& set
   return run;
 }
 
+// The player's store in its own data folder, written as the folder's one writer.
+void KeepStore(const FleetOptions& o, std::uint64_t player, const fleet::GameSession& sessions) {
+  const std::filesystem::path folder = std::filesystem::path(o.keepStores) / fmt::format("player-{}", player);
+  const DataFolderLock lock = DataFolderLock::Acquire(folder, "howl fleet --keep-stores");
+  sessions.WriteStore(folder);
+}
+
+// Stores kept by an earlier fleet are not replaced unless asked: they may be what is being studied.
+void CheckKeptStores(const FleetOptions& o) {
+  if (o.keepStores.empty() || o.overwrite) return;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(o.keepStores, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::filesystem::path store = it->path() / engine::PlayerPrefs::kFileName;
+    if (it->path().filename().string().starts_with("player-") && std::filesystem::exists(store))
+      throw std::invalid_argument("--keep-stores " + o.keepStores + " already holds players' stores (" +
+                                  store.string() + "); give --overwrite to replace them, or another folder");
+  }
+}
+
 // The players of `work`'s block in every arm, on `workers` threads, the longest expected lives first;
 // after Ctrl-C, those of them that were played.
 std::vector<fleet::ArmRows> PlayBlock(const FleetOptions& o, const fleet::FleetSettings& settings,
@@ -437,8 +476,7 @@ std::vector<fleet::ArmRows> PlayBlock(const FleetOptions& o, const fleet::FleetS
         fleet::GameSession sessions(inputs);
         fleet::PlayerRow row = fleet::Life(population, settings, player).Live(sessions);
         ExportPlayerEvents(o, population, row, sessions);
-        if (!o.keepStores.empty())
-          sessions.WriteStore(std::filesystem::path(o.keepStores) / fmt::format("player-{}", player));
+        if (!o.keepStores.empty()) KeepStore(o, player, sessions);
         return row;
       },
       [&](std::uint64_t done) { progress.Update(done); });
@@ -547,6 +585,7 @@ int PlayFleet(const FleetOptions& o, const fleet::FleetSettings& settings,
               const fleet::Population& population, const fleet::WorldInputs& inputs,
               const fleet::Arms* compared = nullptr) {
   CheckShardOptions(o);
+  CheckKeptStores(o);
   const fleet::Shard shard = o.shard.empty() ? fleet::Shard{} : fleet::ParseShard(o.shard);
   const fleet::RunRecord run = RecordOf(o, settings);
   const std::unique_ptr<fleet::Ranks> ranks = fleet::Ranks::Start();
@@ -799,6 +838,7 @@ void AddFleetCommand(CLI::App& app, int& exitCode) {
   fleet->add_option(
       "--keep-stores", o->keepStores,
       "Write each player's store to DIR/player-N/prefs.sqlite (for howl prefs list --data-dir)");
+  fleet->add_flag("--overwrite", o->overwrite, "Let --keep-stores replace the stores already in DIR");
   fleet
       ->add_option("--export-events", o->exportEvents,
                    "Write each player's analytics events, from every session, to DIR/player-N.ndjson as "

@@ -28,15 +28,21 @@
 #include "app/WholeRange.h"
 #include "engine/GameObject.h"
 #include "engine/Runner.h"
+#include "engine/WholeFileBatch.h"
 #include "game/ads/AdsManagerWrapper.h"
+#include "platform/BoundedFile.h"
+#include "platform/BoundedJson.h"
 #include "quintara/core/Quintara.h"
 #include "quintara/quality/QualityAdjuster.h"
+#include "quintara/utils/AdConfig.h"
 #include "quintara/utils/ShippedResources.h"
 #include "report/PlayReport.h"
 #include "report/PlayTimeline.h"
 #include "scenes/Playthrough.h"
 #include "scenes/QuintaraAdsBackend.h"
 #include "sim/Install.h"
+#include "sim/RemoteTemplate.h"
+#include "sim/SimProfile.h"
 
 namespace app {
 
@@ -136,19 +142,19 @@ void ReportSdk(const sim::Simulation& simulation, engine::Engine& engine, PlayRe
       for (std::string& h : c->happened()) report.conditions.push_back(std::move(h));
 }
 
-std::string ReadFile(const std::string& option, const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::invalid_argument(option + ": cannot read " + path);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+// The file's text, up to one byte past `maxBytes` (its reader then says it is too large).
+std::string ReadFile(const std::string& option, const std::string& path, std::size_t maxBytes) {
+  std::string why;
+  std::optional<std::string> text = platform::ReadUpTo(path, maxBytes, why);
+  if (!text) throw std::invalid_argument(option + ": cannot read " + path + ": " + why);
+  return std::move(*text);
 }
 
-// Whether the profile file names its own seed.
+// Whether the profile file, already read as a profile, names its own seed.
 bool SetsSeed(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  auto doc = nlohmann::json::parse(in, nullptr, false);
-  return doc.is_object() && doc.contains("seed");
+  const platform::BoundedJson doc = platform::ReadBoundedJson(
+      ReadFile("--sim-profile", file, sim::kMaxProfileBytes), {sim::kMaxProfileBytes, 8});
+  return doc.ok() && doc.value.is_object() && doc.value.contains("seed");
 }
 
 // The simulated networks: the profile file or the defaults, seeded by --seed unless the file sets
@@ -180,9 +186,10 @@ void SetUpConditions(const PlayOptions& options, engine::Engine& engine, const s
   if (!options.remote.empty()) {
     // Read here so a refused file refuses the run before anything is recorded; read again for the
     // install once the run is settled (below, after PlayRun).
-    std::string error = simulation.remoteConfig->LoadRemoteFile(options.remote, RemoteInstance(options, options.installId));
+    std::string error =
+        simulation.remoteConfig->LoadRemoteFile(options.remote, RemoteInstance(options, options.installId));
     if (!error.empty()) throw std::invalid_argument("--remote " + options.remote + ": " + error);
-    WarnAboutRemoteKeys(options.remote, ReadFile("--remote", options.remote));
+    WarnAboutRemoteKeys(options.remote, ReadFile("--remote", options.remote, sim::kMaxRemoteBytes));
   }
   if (options.offline)
     engine.application().SetInternetReachability(engine::NetworkReachability::NotReachable);
@@ -224,7 +231,7 @@ int Play(const PlayOptions& options) {
   PlanRequest(request, engine.prefs(), options.fresh);
   WarnAboutRemoteTemplate(options.remote, options.instance.signals);
   if (!options.adsConfig.empty()) {
-    std::string document = ReadFile("--ads-config", options.adsConfig);
+    std::string document = ReadFile("--ads-config", options.adsConfig, quintara::kMaxAdConfigBytes);
     WarnAboutAdsConfig(options.adsConfig, document);
     quintara::ReplaceShippedResource("AdsConfig", std::move(document));
   }
@@ -263,6 +270,7 @@ int Play(const PlayOptions& options) {
   });
   std::chrono::duration<double> wall = std::chrono::steady_clock::now() - started;
   simulation.decisions->Finish();
+  engine::WholeFileBatch outputs;  // the trace and the report: both or neither
   trace.Finish(!options.json);
   quintara::Quintara* sdk = quintara::Quintara::Instance();
   run.End(sdk ? sdk->SDKsessionNumber : 0);
@@ -280,6 +288,7 @@ int Play(const PlayOptions& options) {
   if (!options.report.empty())
     report::WritePlayReport(options.report, ReportJson(report), DecisionsJson(report.decisions),
                             timeline.Json(), options.commandLine);
+  outputs.Commit();
   return report.play.succeeded() ? 0 : 1;
 }
 

@@ -3,8 +3,12 @@
 #include <fmt/core.h>
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "engine/PlayerPrefs.h"
 #include "game/flow/SavedKeys.h"
@@ -16,9 +20,35 @@ namespace {
 
 constexpr int kOpenWorldChapter = 6;  // the menu opens the open world once this chapter is open
 
+// The type each saved key is read as: the game's entries, and the SDK's own.
+std::optional<engine::PlayerPrefs::Type> ReadAs(std::string_view key) {
+  using Type = engine::PlayerPrefs::Type;
+  if (game::SavedKeys::IsSaved(key)) return Type::Int;
+  static constexpr std::pair<std::string_view, Type> kSdkKeys[] = {{"SDKsessionNumber", Type::Int},
+                                                                   {"EnableNoInternetCheck", Type::Int},
+                                                                   {"userhasreviewed", Type::Int},
+                                                                   {"userLevelLTV", Type::Float},
+                                                                   {"FirstSessionDate", Type::Text}};
+  for (const auto& [name, type] : kSdkKeys)
+    if (key == name) return type;
+  return std::nullopt;
+}
+
+// A saved value the run cannot read would be played over from its default and lost.
+void RefuseUnreadableProgress(const engine::PlayerPrefs& progress) {
+  const std::vector<std::string> misread = progress.Misread(ReadAs);
+  if (misread.empty()) return;
+  std::string all;
+  for (const std::string& line : misread) all += (all.empty() ? "" : "; ") + line;
+  throw std::invalid_argument(
+      "prefs: " + all + "; the run would play over " + (misread.size() == 1 ? "it" : "them") +
+      ": repair with howl prefs set KEY VALUE --type TYPE, or remove with howl prefs delete KEY");
+}
+
 }  // namespace
 
 void PlanRequest(scenes::PlayRequest& request, const engine::PlayerPrefs& progress, bool fresh) {
+  if (!fresh) RefuseUnreadableProgress(progress);
   const engine::PlayerPrefs blank;  // a new install's progress
   const engine::PlayerPrefs& saved = fresh ? blank : progress;
   if (request.chapters.empty()) request.chapters = scenes::Playthrough::DefaultChapters(saved);

@@ -2,22 +2,16 @@
 
 #include <fmt/core.h>
 
-#include <fstream>
-#include <sstream>
-
+#include "platform/BoundedFile.h"
 #include "sim/RemoteTemplate.h"
 
 namespace app {
 
 void WarnAboutRemoteTemplate(const std::string& remoteFile,
                              const std::map<std::string, std::string>& signals) {
-  std::string text;
-  if (!remoteFile.empty()) {
-    std::ifstream in(remoteFile, std::ios::binary);
-    std::ostringstream read;
-    if (in) read << in.rdbuf();
-    text = read.str();
-  }
+  // Read within the template's limit: a file over it is refused by the reader that loads it.
+  std::string text, why;
+  if (!remoteFile.empty()) text = platform::ReadUpTo(remoteFile, sim::kMaxRemoteBytes, why).value_or("");
   if (!remoteFile.empty() && sim::LooksLikeRemoteTemplate(text)) {
     const sim::RemoteTemplateReading reading = sim::ReadRemoteTemplate(text);
     if (reading.result)

@@ -128,7 +128,7 @@ int Set(Store& store, const std::string& key, const std::string& text, const std
 
 int Delete(Store& store, const std::string& key) {
   PlayerPrefs* prefs = store.Exists() ? &store.ForWriting() : nullptr;
-  if (!prefs || !prefs->HasKey(key)) {
+  if (!prefs || !prefs->Stored(key)) {
     fmt::print(stderr, "howl prefs: no key '{}'\n", key);
     return 1;
   }

@@ -1,5 +1,7 @@
 #include "engine/PlayerPrefs.h"
 
+#include "engine/StoreFile.h"
+
 #include <sqlite3.h>
 
 #include <cstdio>
@@ -48,6 +50,7 @@ PlayerPrefs::~PlayerPrefs() {
 void PlayerPrefs::Close() {
   for (sqlite3_stmt* s : {select_, upsert_, remove_}) sqlite3_finalize(s);
   select_ = upsert_ = remove_ = nullptr;
+  unreadable_.clear();
   if (db_) sqlite3_close(db_);
   db_ = nullptr;
 }
@@ -58,6 +61,11 @@ void PlayerPrefs::Open(const std::filesystem::path& folder) {
   if (ec)
     throw std::runtime_error("prefs: cannot create the data folder " + folder.string() + ": " + ec.message());
   path_ = folder / kFileName;
+  try {
+    StoreFile::RequireDatabase(path_);
+  } catch (const std::runtime_error& e) {
+    throw std::runtime_error(std::string("prefs: ") + e.what());
+  }
   OpenDatabase(path_.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
   // The wait comes first: switching to WAL needs a lock that another process may hold for a moment.
   Exec("PRAGMA busy_timeout=2000");
@@ -70,11 +78,14 @@ void PlayerPrefs::Open(const std::filesystem::path& folder) {
 }
 
 void PlayerPrefs::OpenReadOnly(const std::filesystem::path& folder) {
+  Close();
   path_ = folder / kFileName;
-  OpenDatabase(path_.string(), SQLITE_OPEN_READONLY);
+  try {
+    db_ = StoreFile::OpenReadOnly(path_);
+  } catch (const std::runtime_error& e) {
+    throw std::runtime_error(std::string("prefs: ") + e.what());
+  }
   readOnly_ = true;
-  Exec("PRAGMA busy_timeout=2000");
-  CheckIntegrity();
   PrepareStatements();
 }
 
@@ -109,9 +120,7 @@ void PlayerPrefs::CheckIntegrity() {
   if (problem.empty()) return;
   std::string file = path_.string();
   Close();
-  throw std::runtime_error(
-      "prefs: " + file + " is damaged (" + problem +
-      "); it is kept as it is: move it away to start as a new install, or put back a copy");
+  throw std::runtime_error("prefs: " + StoreFile::Damaged(file, problem));
 }
 
 void PlayerPrefs::PrepareStatements() {
@@ -144,9 +153,9 @@ void PlayerPrefs::OpenDatabase(const std::string& uri, int flags) {
 }
 
 void PlayerPrefs::Warn(std::string_view key, std::string_view problem) const {
-  if (!warned_.insert(std::string(key)).second) return;
+  if (!unreadable_.insert(std::string(key)).second) return;
   std::string line = "prefs: warning: key '" + std::string(key) + "': " + std::string(problem) +
-                     "; read as absent (its default)";
+                     "; read as absent (its default), and kept as it is: nothing is written over it";
   if (warn_)
     warn_(line);
   else
@@ -163,6 +172,55 @@ void PlayerPrefs::Exec(const char* sql) const {
   Check(db_, sqlite3_exec(db_, sql, nullptr, nullptr, nullptr), sql);
 }
 
+namespace {
+
+// The value of a row of (type, value) at `column` and the next, or why it cannot be read.
+std::optional<PlayerPrefs::Value> Decode(sqlite3_stmt* s, int column, std::string& problem) {
+  using Type = PlayerPrefs::Type;
+  using Value = PlayerPrefs::Value;
+  const int type = sqlite3_column_int(s, column);
+  const int stored = sqlite3_column_type(s, column + 1);
+  switch (type) {
+    case static_cast<int>(Type::Int):
+      if (stored != SQLITE_INTEGER) break;
+      {
+        const sqlite3_int64 v = sqlite3_column_int64(s, column + 1);
+        if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) break;
+        return Value{static_cast<int>(v)};
+      }
+    case static_cast<int>(Type::Float):
+      if (stored != SQLITE_FLOAT && stored != SQLITE_INTEGER) break;
+      return Value{static_cast<float>(sqlite3_column_double(s, column + 1))};
+    case static_cast<int>(Type::Text):
+      if (stored != SQLITE_TEXT) break;
+      return Value{std::string(reinterpret_cast<const char*>(sqlite3_column_text(s, column + 1)),
+                               static_cast<std::size_t>(sqlite3_column_bytes(s, column + 1)))};
+    default:
+      problem = "stored with an unknown type " + std::to_string(type);
+      return std::nullopt;
+  }
+  problem = "its stored value does not match its type";
+  return std::nullopt;
+}
+
+const char* TypeName(PlayerPrefs::Type type) {
+  switch (type) {
+    case PlayerPrefs::Type::Int:
+      return "an int";
+    case PlayerPrefs::Type::Float:
+      return "a float";
+    case PlayerPrefs::Type::Text:
+      return "a text";
+  }
+  return "a value";
+}
+
+PlayerPrefs::Type TypeOf(const PlayerPrefs::Value& v) {
+  return static_cast<PlayerPrefs::Type>(v.index());
+}
+
+}  // namespace
+
 std::optional<PlayerPrefs::Value> PlayerPrefs::Get(std::string_view key) const {
   if (!select_) return std::nullopt;
   Reset r{select_};
@@ -170,52 +228,72 @@ std::optional<PlayerPrefs::Value> PlayerPrefs::Get(std::string_view key) const {
   int rc = sqlite3_step(select_);
   Check(db_, rc, "read");
   if (rc != SQLITE_ROW) return std::nullopt;
-  const int stored = sqlite3_column_type(select_, 1);
-  switch (sqlite3_column_int(select_, 0)) {
-    case static_cast<int>(Type::Int):
-      if (stored != SQLITE_INTEGER) break;
-      {
-        const sqlite3_int64 v = sqlite3_column_int64(select_, 1);
-        if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) break;
-        return Value{static_cast<int>(v)};
-      }
-    case static_cast<int>(Type::Float):
-      if (stored != SQLITE_FLOAT && stored != SQLITE_INTEGER) break;
-      return Value{static_cast<float>(sqlite3_column_double(select_, 1))};
-    case static_cast<int>(Type::Text):
-      if (stored != SQLITE_TEXT) break;
-      return Value{std::string(reinterpret_cast<const char*>(sqlite3_column_text(select_, 1)),
-                               static_cast<std::size_t>(sqlite3_column_bytes(select_, 1)))};
-    default:
-      Warn(key, "stored with an unknown type " + std::to_string(sqlite3_column_int(select_, 0)));
-      return std::nullopt;
-  }
-  Warn(key, "its stored value does not match its type");
+  std::string problem;
+  auto value = Decode(select_, 0, problem);
+  if (!value) Warn(key, problem);
+  return value;
+}
+
+std::optional<PlayerPrefs::Value> PlayerPrefs::Read(std::string_view key, Type asked) const {
+  auto v = Get(key);
+  if (!v || TypeOf(*v) == asked) return v;
+  Warn(key, std::string("it holds ") + TypeName(TypeOf(*v)) + ", read as " + TypeName(asked));
   return std::nullopt;
 }
 
+std::vector<std::string> PlayerPrefs::Misread(
+    const std::function<std::optional<Type>(std::string_view)>& readAs) const {
+  std::vector<std::string> out;
+  if (!select_) return out;
+  sqlite3_stmt* s = Prepare("SELECT key, type, value FROM prefs ORDER BY key");
+  int rc;
+  while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+    const std::string key(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)),
+                          static_cast<std::size_t>(sqlite3_column_bytes(s, 0)));
+    std::string problem;
+    const auto value = Decode(s, 1, problem);
+    const std::optional<Type> asked = readAs(key);
+    if (value && asked && TypeOf(*value) != *asked)
+      problem = std::string("it holds ") + TypeName(TypeOf(*value)) + ", read as " + TypeName(*asked);
+    if (!problem.empty()) out.push_back("key '" + key + "': " + problem);
+  }
+  sqlite3_finalize(s);
+  Check(db_, rc, "list");
+  return out;
+}
+
 int PlayerPrefs::GetInt(std::string_view key, int defaultValue) const {
-  auto v = Get(key);
-  return v && std::holds_alternative<int>(*v) ? std::get<int>(*v) : defaultValue;
+  auto v = Read(key, Type::Int);
+  return v ? std::get<int>(*v) : defaultValue;
 }
 
 float PlayerPrefs::GetFloat(std::string_view key, float defaultValue) const {
-  auto v = Get(key);
-  return v && std::holds_alternative<float>(*v) ? std::get<float>(*v) : defaultValue;
+  auto v = Read(key, Type::Float);
+  return v ? std::get<float>(*v) : defaultValue;
 }
 
 std::string PlayerPrefs::GetString(std::string_view key, std::string_view defaultValue) const {
-  auto v = Get(key);
-  return v && std::holds_alternative<std::string>(*v) ? std::get<std::string>(*v) : std::string(defaultValue);
+  auto v = Read(key, Type::Text);
+  return v ? std::get<std::string>(*v) : std::string(defaultValue);
 }
 
 bool PlayerPrefs::HasKey(std::string_view key) const {
   return Get(key).has_value();
 }
 
+bool PlayerPrefs::Stored(std::string_view key) const {
+  if (!select_) return false;
+  Reset r{select_};
+  BindKey(select_, key);
+  const int rc = sqlite3_step(select_);
+  Check(db_, rc, "read");
+  return rc == SQLITE_ROW;
+}
+
 template <class Bind>
 void PlayerPrefs::Write(std::string_view key, Type type, Bind&& bind) {
   if (!upsert_) throw std::runtime_error("prefs: " + path_.string() + " is open for reading only");
+  if (unreadable_.contains(key)) return;  // kept for its owner to repair or remove
   Reset r{upsert_};
   BindKey(upsert_, key);
   sqlite3_bind_int(upsert_, 2, static_cast<int>(type));
@@ -242,10 +320,12 @@ void PlayerPrefs::DeleteKey(std::string_view key) {
   Reset r{remove_};
   BindKey(remove_, key);
   Check(db_, sqlite3_step(remove_), "delete");
+  if (auto held = unreadable_.find(key); held != unreadable_.end()) unreadable_.erase(held);
 }
 
 void PlayerPrefs::DeleteAll() {
   Exec("DELETE FROM prefs");
+  unreadable_.clear();
 }
 
 std::vector<PlayerPrefs::Entry> PlayerPrefs::Entries() const {
@@ -262,6 +342,15 @@ std::vector<PlayerPrefs::Entry> PlayerPrefs::Entries() const {
   Check(db_, rc, "list");
   for (auto& key : keys)
     if (auto v = Get(key)) out.push_back({std::move(key), std::move(*v)});
+  return out;
+}
+
+std::string PlayerPrefs::Serialized() const {
+  sqlite3_int64 size = 0;
+  unsigned char* bytes = sqlite3_serialize(db_, "main", &size, 0);
+  if (!bytes) throw std::runtime_error("prefs: cannot copy the store: out of memory");
+  std::string out(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size));
+  sqlite3_free(bytes);
   return out;
 }
 

@@ -18,7 +18,9 @@ namespace engine {
 // data folder, or in memory for tests). Every write is its own committed statement in WAL mode, so
 // a value whose Set returned survives a crash or kill of the process. A read of a key stored with
 // another type gives the default, as on the device; so does a value whose stored form does not
-// match its type (text or nothing under an int key), with one warning per key.
+// match its type (text or nothing under an int key). Either way the key is warned about once and
+// its stored value is never written over by this store: only a deletion, or a store opened anew,
+// replaces it.
 class PlayerPrefs {
  public:
   enum class Type { Int = 0, Float = 1, Text = 2 };
@@ -52,11 +54,19 @@ class PlayerPrefs {
   void SetFloat(std::string_view key, float value);
   void SetString(std::string_view key, std::string_view value);
   [[nodiscard]] bool HasKey(std::string_view key) const;
+  // Whether `key` has a stored row, readable or not.
+  [[nodiscard]] bool Stored(std::string_view key) const;
   void DeleteKey(std::string_view key);
   void DeleteAll();
   // Writes are durable when they return; kept for the scripts that call it.
   void Save() {}
   [[nodiscard]] std::vector<Entry> Entries() const;
+  // One line for each stored key that cannot be read: its stored form does not match its type, or
+  // `readAs` names another type than the stored one. Nothing is warned about.
+  [[nodiscard]] std::vector<std::string> Misread(
+      const std::function<std::optional<Type>(std::string_view)>& readAs) const;
+  // The whole database as the bytes of a SQLite file, for a copy written elsewhere.
+  [[nodiscard]] std::string Serialized() const;
   // Where warnings go (a stored value that cannot be read); stderr until set.
   void SetWarningSink(std::function<void(std::string_view)> sink) { warn_ = std::move(sink); }
 
@@ -71,6 +81,7 @@ class PlayerPrefs {
   void OpenDatabase(const std::string& uri, int flags);
   void CheckIntegrity();
   void Warn(std::string_view key, std::string_view problem) const;
+  [[nodiscard]] std::optional<Value> Read(std::string_view key, Type asked) const;
   void PrepareStatements();
   void Close();
   sqlite3_stmt* Prepare(const char* sql) const;
@@ -85,7 +96,7 @@ class PlayerPrefs {
   std::filesystem::path path_;
   bool readOnly_ = false;
   std::function<void(std::string_view)> warn_;
-  mutable std::set<std::string, std::less<>> warned_;
+  mutable std::set<std::string, std::less<>> unreadable_;  // warned about, never written over
 };
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include <map>
 #include <vector>
 
+#include "platform/BoundedFile.h"
 #include "platform/BoundedJson.h"
 
 namespace report {
@@ -146,17 +147,13 @@ std::string Check(const nlohmann::json& line, bool& known) {
 }  // namespace
 
 nlohmann::json TraceReader::ReadFile(const std::filesystem::path& file) const {
-  std::error_code error;
-  const auto size = std::filesystem::file_size(file, error);
-  if (error) throw TraceError(fmt::format("cannot read the trace {}", file.string()));
-  if (size > limits_.maxBytes)
-    throw TraceError(fmt::format("the trace {} is {} bytes, more than the {} MB a trace may have",
-                                 file.string(), size, limits_.maxBytes >> 20));
-  std::ifstream in(file, std::ios::binary);
-  std::string text(size, '\0');
-  if (!in.read(text.data(), static_cast<std::streamsize>(size)))
-    throw TraceError(fmt::format("cannot read the trace {}", file.string()));
-  return ReadText(text, file.filename().string());
+  std::string why;
+  const std::optional<std::string> text = platform::ReadUpTo(file, limits_.maxBytes, why);
+  if (!text) throw TraceError(fmt::format("cannot read the trace {}: {}", file.string(), why));
+  if (text->size() > limits_.maxBytes)
+    throw TraceError(fmt::format("the trace {} is more than the {} MB a trace may have", file.string(),
+                                 limits_.maxBytes >> 20));
+  return ReadText(*text, file.filename().string());
 }
 
 nlohmann::json TraceReader::ReadText(std::string_view text, const std::string& name) const {

@@ -1,5 +1,7 @@
 #include "report/TraceViewer.h"
 
+#include "engine/WholeFile.h"
+
 #include <fstream>
 #include <stdexcept>
 
@@ -82,12 +84,7 @@ std::string TraceViewer::Html() const {
 }
 
 void TraceViewer::Write(const std::filesystem::path& file) const {
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  if (!out) throw std::runtime_error("cannot write " + file.string());
-  const std::string html = Html();
-  out.write(html.data(), static_cast<std::streamsize>(html.size()));
-  out.close();
-  if (!out) throw std::runtime_error(file.string() + " could not be written whole");
+  engine::WriteWhole(file, Html());
 }
 
 }  // namespace report

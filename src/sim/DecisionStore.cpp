@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "engine/Engine.h"
+#include "engine/StoreFile.h"
 
 namespace sim {
 
@@ -90,7 +91,7 @@ AdDecision FromRow(sqlite3_stmt* s) {
     case SQLITE_NOTADB:
       throw std::runtime_error(file + " is not a database");
     case SQLITE_CORRUPT:
-      throw std::runtime_error(file + " is damaged");
+      throw std::runtime_error(engine::StoreFile::Damaged(file, ""));
     case SQLITE_CANTOPEN:
     case SQLITE_PERM:
       throw std::runtime_error("cannot open " + file);
@@ -177,11 +178,8 @@ void DecisionStore::Write(AdDecision& decision) {
 
 std::vector<AdDecision> DecisionStore::Read(const std::filesystem::path& path) {
   const std::string file = path.string();
-  sqlite3* raw = nullptr;
-  int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3* raw = engine::StoreFile::OpenReadOnly(path);
   std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(raw, &sqlite3_close);
-  if (rc != SQLITE_OK) Fail(file, raw, rc);
-  sqlite3_busy_timeout(raw, 500);
   std::vector<AdDecision> out;
   auto query = [&](const std::string& sql, auto onRow) {
     sqlite3_stmt* s = nullptr;

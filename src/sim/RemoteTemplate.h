@@ -76,6 +76,8 @@ struct RemoteTemplateReading {
 
 // The largest template text read, and the deepest nesting of its JSON.
 inline constexpr std::size_t kMaxTemplateBytes = 4 * 1024 * 1024;
+// The largest remote file read: a template, or key-to-value values (never larger than a template).
+inline constexpr std::size_t kMaxRemoteBytes = kMaxTemplateBytes;
 inline constexpr int kMaxTemplateDepth = 64;
 
 // Whether a JSON text is a template rather than a plain key-to-value document: an object with a

@@ -4,7 +4,9 @@
 #include <sstream>
 
 #include "engine/Engine.h"
+#include "platform/BoundedFile.h"
 #include "sim/Latency.h"
+#include "sim/RemoteTemplate.h"
 #include "sim/RemoteValues.h"
 
 namespace sim {
@@ -34,11 +36,10 @@ std::string SimRemoteConfig::LoadValuesJson(const std::string& json) {
 }
 
 std::string SimRemoteConfig::LoadValuesFile(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return "remote values: cannot read " + file.string();
-  std::ostringstream text;
-  text << in.rdbuf();
-  std::string error = LoadValuesJson(text.str());
+  std::string why;
+  const std::optional<std::string> text = platform::ReadUpTo(file, kMaxRemoteValuesBytes, why);
+  if (!text) return "remote values: cannot read " + file.string() + ": " + why;
+  std::string error = LoadValuesJson(*text);
   return error.empty() ? error : error + " (" + file.string() + ")";
 }
 
@@ -51,11 +52,10 @@ std::string SimRemoteConfig::LoadRemoteJson(const std::string& json, const AppIn
 }
 
 std::string SimRemoteConfig::LoadRemoteFile(const std::filesystem::path& file, const AppInstance& instance) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return "remote values: cannot read " + file.string();
-  std::ostringstream text;
-  text << in.rdbuf();
-  std::string error = LoadRemoteJson(text.str(), instance);
+  std::string why;
+  const std::optional<std::string> text = platform::ReadUpTo(file, kMaxRemoteBytes, why);
+  if (!text) return "remote values: cannot read " + file.string() + ": " + why;
+  std::string error = LoadRemoteJson(*text, instance);
   return error.empty() ? error : error + " (" + file.string() + ")";
 }
 

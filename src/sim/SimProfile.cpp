@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/BoundedFile.h"
 #include "platform/BoundedJson.h"
 
 namespace sim {
@@ -103,7 +104,7 @@ void ReadNetwork(Reader& r, const Json& j, const std::string& path, NetworkProfi
 std::optional<SimProfile> SimProfile::FromJson(std::string_view text, std::string* error) {
   Reader r(error);
   // A profile is a few small records: a megabyte and eight levels leave room to spare.
-  platform::BoundedJson doc = platform::ReadBoundedJson(text, {1u << 20, 8});
+  platform::BoundedJson doc = platform::ReadBoundedJson(text, {kMaxProfileBytes, 8});
   if (!doc.ok()) {
     r.Fail(doc.refusal == platform::BoundedJson::Refusal::NotJson ? "profile: not JSON"
                                                                   : "profile: " + doc.error);
@@ -135,14 +136,13 @@ std::optional<SimProfile> SimProfile::FromJson(std::string_view text, std::strin
 }
 
 std::optional<SimProfile> SimProfile::FromFile(const std::filesystem::path& file, std::string* error) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    if (error) *error = "profile: cannot read " + file.string();
+  std::string why;
+  const std::optional<std::string> text = platform::ReadUpTo(file, kMaxProfileBytes, why);
+  if (!text) {
+    if (error) *error = "profile: cannot read " + file.string() + ": " + why;
     return std::nullopt;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return FromJson(text.str(), error);
+  return FromJson(*text, error);
 }
 
 double Dice::ImpressionValue(const FormatProfile& f) {

@@ -39,6 +39,9 @@ struct AttributionProfile {
 
 // The simulation profile: every simulated ad network and attribution service reads its behaviour
 // from here, and its random draws from the seed. Absent keys keep these defaults.
+// The largest profile document read.
+inline constexpr std::size_t kMaxProfileBytes = 1u << 20;
+
 struct SimProfile {
   std::uint32_t seed = 1;
   NetworkProfile admob, max;

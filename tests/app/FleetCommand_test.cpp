@@ -178,4 +178,49 @@ TEST_F(FleetCommand, AFleetSaysTheWorkItPlayedAndItsCpuTimeApartFromItsResults) 
   EXPECT_EQ(quiet.err, "");
 }
 
+std::string Bytes(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Kept stores are data folders: each written whole by the folder's one writer, and those of an
+// earlier fleet replaced only when asked.
+TEST_F(FleetCommand, KeptStoresAreWrittenWholeAndNeverReplacedUnlessAsked) {
+  const auto stores = dir_ / "stores";
+  const std::string fleet =
+      "fleet --players 2 --days 1 --quiet --workers 1 --keep-stores '" + stores.string() + "'";
+  ASSERT_EQ(Howl(fleet).exitCode, 0);
+  const auto first = stores / "player-0" / "prefs.sqlite";
+  const std::string kept = Bytes(first);
+  ASSERT_FALSE(kept.empty());
+  EXPECT_FALSE(std::filesystem::exists(first.string() + ".partial"));
+  auto list = Howl("prefs list --data-dir '" + first.parent_path().string() + "'");
+  EXPECT_EQ(list.exitCode, 0) << list.err;
+  EXPECT_THAT(list.out, HasSubstr("TotalCoins\tint\t"));
+
+  auto r = Howl(fleet);  // the stores are there
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_THAT(r.err, HasSubstr("already holds players' stores"));
+  EXPECT_THAT(r.err, HasSubstr("--overwrite"));
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(Bytes(first), kept);
+
+  // A log left by a game killed on that folder is not read into the new store.
+  std::ofstream(first.string() + "-wal", std::ios::binary) << std::string(4096, 'w');
+  r = Howl(fleet + " --overwrite");
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_FALSE(std::filesystem::exists(first.string() + "-wal"));
+  EXPECT_EQ(Howl("prefs list --data-dir '" + first.parent_path().string() + "'").out, list.out);
+
+  // A folder whose lock another process holds is not written.
+  const auto lock = stores / "player-1" / "howl.lock";
+  std::filesystem::remove(lock);
+  std::filesystem::create_directory(lock);  // a lock that cannot be taken
+  const std::string before = Bytes(stores / "player-1" / "prefs.sqlite");
+  r = Howl(fleet + " --overwrite");
+  EXPECT_NE(r.exitCode, 0);
+  EXPECT_THAT(r.err, HasSubstr("howl.lock"));
+  EXPECT_EQ(Bytes(stores / "player-1" / "prefs.sqlite"), before);
+}
+
 }  // namespace

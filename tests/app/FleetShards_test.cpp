@@ -157,7 +157,7 @@ TEST_F(FleetMpi, ARankThatFailsFailsTheRunAndNoOutputIsWritten) {
   std::ofstream(dir_ / "stores" / "player-6") << "in the way";
   const auto r = MpiRun(fleet_ + " --keep-stores " + Path("stores") + " --json " + Path("ranks.json"));
   EXPECT_NE(r.exitCode, 0);
-  EXPECT_THAT(r.err, HasSubstr("howl fleet: rank 2 of 3 failed: cannot make the folder"));
+  EXPECT_THAT(r.err, HasSubstr("howl fleet: rank 2 of 3 failed: cannot create the data folder"));
   EXPECT_THAT(r.err, HasSubstr("1 of 3 ranks failed; no output written"));
   EXPECT_EQ(r.out, "");
   EXPECT_FALSE(std::filesystem::exists(dir_ / "ranks.json"));

@@ -19,11 +19,12 @@ struct HowlRun {
   std::string out, err;
 };
 
-// Runs the built `howl` (HOWL_BIN) with `args`, the test's own trusted text, keeping both outputs.
-inline HowlRun RunHowl(const std::string& args, const std::filesystem::path& errFile) {
+// Runs the built `howl` (HOWL_BIN) with `args`, the test's own trusted text, keeping both outputs;
+// `prefix` goes before the program (a command that runs it as another user, say).
+inline HowlRun RunHowl(const std::string& args, const std::filesystem::path& errFile,
+                       const std::string& prefix = "") {
   const char* bin = std::getenv("HOWL_BIN");
-  std::string command =
-      std::string("'") + (bin ? bin : "howl") + "' " + args + " 2>'" + errFile.string() + "'";
+  std::string command = prefix + "'" + (bin ? bin : "howl") + "' " + args + " 2>'" + errFile.string() + "'";
   HowlRun r;
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return r;

@@ -3,11 +3,16 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
 #include "app/HowlProcess.h"
@@ -161,6 +166,34 @@ TEST_F(Reliability, AnEmptyOrUnusableDataFolderIsAnError) {
   EXPECT_EQ(Bytes(file), "x");
 }
 
+// The lock's file is written by its holder: whatever stands in its place must never be written.
+TEST_F(Reliability, ALockThatIsNotAPlainFileOfItsOwnIsRefusedAndNothingIsWritten) {
+  const auto data = dir_ / "data";
+  const auto lock = data / "howl.lock";
+  const auto victim = Write("victim", "precious\n");
+  const std::vector<std::pair<const char*, std::function<void()>>> cases = {
+      {"a symbolic link", [&] { std::filesystem::create_symlink("../victim", lock); }},
+      {"a second name of another file", [&] { std::filesystem::create_hard_link(victim, lock); }},
+      {"a folder", [&] { std::filesystem::create_directory(lock); }},
+      {"a pipe", [&] { ASSERT_EQ(mkfifo(lock.c_str(), 0644), 0); }},
+  };
+  for (const auto& [what, make] : cases) {
+    SCOPED_TRACE(what);
+    std::filesystem::remove_all(data);
+    std::filesystem::create_directories(data);
+    make();
+    for (const char* writer : {"prefs set X 1", "play --chapters 1-1 --open-world 0"}) {
+      SCOPED_TRACE(writer);
+      HowlRun r = Howl(std::string(writer) + Data());
+      EXPECT_EQ(r.exitCode, 2);
+      EXPECT_THAT(r.err, HasSubstr("the lock must be a plain file"));
+      EXPECT_EQ(Lines(r.err), 1) << r.err;
+    }
+    EXPECT_EQ(Bytes(victim), "precious\n");
+    EXPECT_FALSE(std::filesystem::exists(data / "prefs.sqlite"));
+  }
+}
+
 // What a running `howl play` holds: the folder's lock, with its process id.
 class HeldFolder {
  public:
@@ -252,7 +285,7 @@ TEST_F(Reliability, ADamagedStoreIsRefusedWithHowToRecoverAndKept) {
   }
   const std::string damaged = Bytes(store);
   for (const char* command : {"play --chapters 1-1 --open-world 0", "prefs list", "prefs get TotalCoins",
-                              "prefs set TotalCoins 1", "events"}) {
+                              "prefs set TotalCoins 1", "events", "events --prune", "ads", "ads --summary"}) {
     SCOPED_TRACE(command);
     HowlRun r = Howl(std::string(command) + Data());
     EXPECT_EQ(r.exitCode, 2);
@@ -261,6 +294,166 @@ TEST_F(Reliability, ADamagedStoreIsRefusedWithHowToRecoverAndKept) {
     EXPECT_EQ(Lines(r.err), 1) << r.err;
   }
   EXPECT_EQ(Bytes(store), damaged);
+}
+
+// Progress under a key that cannot be read as the game reads it would be played over from 0.
+TEST_F(Reliability, AnUnreadableSavedKeyRefusesTheRunUntilItIsRepairedOrRemoved) {
+  ASSERT_EQ(Play(" --fresh").exitCode, 0);
+  const auto store = dir_ / "data" / "prefs.sqlite";
+  struct Case {
+    const char* key;
+    const char* sql;  // the row another program left
+    const char* problem;
+    const char* repair;
+  };
+  for (const Case& c : {
+           Case{"TotalCoins", "UPDATE prefs SET type = 2, value = '250' WHERE key = 'TotalCoins'",
+                "key 'TotalCoins': it holds a text, read as an int", "prefs delete TotalCoins"},
+           Case{"3IsPurchased", "INSERT INTO prefs VALUES ('3IsPurchased', 0, 'yes')",
+                "key '3IsPurchased': its stored value does not match its type", "prefs set 3IsPurchased 1"},
+           Case{"userLevelLTV", "UPDATE prefs SET type = 0, value = 1 WHERE key = 'userLevelLTV'",
+                "key 'userLevelLTV': it holds an int, read as a float", "prefs delete userLevelLTV"},
+       }) {
+    SCOPED_TRACE(c.key);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(store.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, c.sql, nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    const std::string before = Howl("prefs list --json" + Data()).out;
+    HowlRun r = Play();
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_THAT(r.err, HasSubstr(c.problem));
+    EXPECT_THAT(r.err, HasSubstr("howl prefs delete"));
+    EXPECT_EQ(Lines(r.err), 1) << r.err;
+    EXPECT_EQ(Howl("prefs list --json" + Data()).out, before);  // nothing played, nothing written
+    ASSERT_EQ(Howl(std::string(c.repair) + Data()).exitCode, 0);
+    r = Play();
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+  }
+}
+
+// A store cut short (a full disk, a bad copy) holds no database any more: never a new install.
+TEST_F(Reliability, AFileThatIsNotADatabaseIsRefusedLikeDamageAndKept) {
+  const auto store = dir_ / "data" / "prefs.sqlite";
+  for (const std::string& bytes :
+       {std::string(), std::string("S"), std::string("SQLite format 3"), std::string(100, 'x') + "\n"}) {
+    SCOPED_TRACE(std::to_string(bytes.size()) + " bytes");
+    std::filesystem::create_directories(store.parent_path());
+    std::ofstream(store, std::ios::binary | std::ios::trunc) << bytes;
+    for (const char* command : {"prefs set X 1", "play --chapters 1-1 --open-world 0", "events --prune",
+                                "prefs list", "events", "ads"}) {
+      SCOPED_TRACE(command);
+      HowlRun r = Howl(std::string(command) + Data());
+      EXPECT_EQ(r.exitCode, 2);
+      EXPECT_THAT(r.err, HasSubstr("is damaged ("));
+      EXPECT_THAT(r.err, HasSubstr("move it away"));
+      EXPECT_EQ(Lines(r.err), 1) << r.err;
+    }
+    EXPECT_EQ(Bytes(store), bytes);
+  }
+}
+
+// An output that cannot be written leaves no output at all: not the others of the command, not its
+// own aside copy, and never a replaced device.
+TEST_F(Reliability, AnOutputThatCannotBeWrittenLeavesNoOutput) {
+  const auto device = dir_ / "full";  // /dev/full's kind of node, where a fault harms nothing
+  const bool root = mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 7)) == 0;
+  std::filesystem::create_directory(dir_ / "folder.html");
+  const std::string json = (dir_ / "out.json").string(), csv = (dir_ / "csv").string();
+  for (const std::string& bad : {(dir_ / "folder.html").string(), device.string()}) {
+    if (bad == device.string() && !root) continue;
+    SCOPED_TRACE(bad);
+    HowlRun r = Howl("fleet --players 2 --days 1 --quiet --json '" + json + "' --csv '" + csv +
+                     "' --report '" + bad + "'");
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_THAT(r.err, testing::ContainsRegex("is not a regular file|is a folder, not a file"));
+    r = Play(" --report '" + bad + "' --trace '" + (dir_ / "run.trace").string() + "'");
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_THAT(r.err, testing::ContainsRegex("is not a regular file|is a folder, not a file"));
+  }
+  EXPECT_FALSE(std::filesystem::exists(json));
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "run.trace"));
+  EXPECT_TRUE(!std::filesystem::exists(csv) || std::filesystem::is_empty(csv));
+  EXPECT_TRUE(!root || std::filesystem::is_character_file(device));
+  for (const auto& e : std::filesystem::recursive_directory_iterator(dir_)) {
+    EXPECT_NE(e.path().extension(), ".partial") << e.path();
+  }
+}
+
+// An input without end: each reader stops at its limit and refuses it, within a memory limit that
+// reading the whole of such an input would break (not under the address sanitizer, whose shadow
+// memory needs more address space than that).
+TEST_F(Reliability, EveryReaderOfOutsideInputStopsReadingAtItsLimit) {
+#if defined(__SANITIZE_ADDRESS__)
+  const std::string limit;
+#else
+  const std::string limit = "ulimit -v 4000000; ";
+#endif
+  const std::string zero = " /dev/zero";
+  for (const char* command : {"fleet --players 1 --days 1 --quiet --population", "play --sim-profile",
+                              "play --ads-config", "play --remote", "view -o page.html"}) {
+    SCOPED_TRACE(command);
+    std::string args = command + zero;
+    if (args.starts_with("play")) args += " --chapters 1-1 --open-world 0" + Data();
+    HowlRun r = testing_support::RunHowl(args, dir_ / "stderr.txt", limit);
+    EXPECT_NE(r.exitCode, -1);  // an ad configuration refused leaves the run without ads: exit 0
+    EXPECT_THAT(r.err, testing::ContainsRegex("larger than [0-9]+ bytes|more than the [0-9]+ MB")) << r.err;
+  }
+  // Inputs that the fleet takes and the players refuse later are read within the same bounds.
+  for (const char* command :
+       {"fleet --players 1 --days 1 --quiet --ads-config", "fleet --players 1 --days 1 --quiet --remote"}) {
+    SCOPED_TRACE(command);
+    HowlRun r = testing_support::RunHowl(command + zero, dir_ / "stderr.txt", limit);
+    EXPECT_THAT(r.err, testing::Not(HasSubstr("bad_alloc")));
+    EXPECT_NE(r.exitCode, -1);
+  }
+}
+
+// A reader that cannot write the folder: root writes through any mode, so it reads as `nobody`.
+std::optional<std::string> NotAWriter() {
+  if (geteuid() != 0) return std::string();
+  if (std::system("setpriv --version >/dev/null 2>&1") != 0) return std::nullopt;
+  return std::string("setpriv --reuid=65534 --regid=65534 --clear-groups ");
+}
+
+TEST_F(Reliability, AStoreInAReadOnlyFolderIsReadOrRefusedAsReadOnlyNeverAsDamaged) {
+  const std::optional<std::string> reader = NotAWriter();
+  if (!reader) GTEST_SKIP() << "no way to read as a user who cannot write the folder";
+  ASSERT_EQ(Play(" --fresh").exitCode, 0);
+  const auto data = dir_ / "data";
+  // Two more copies with a write still in the log, as a killed game leaves them: one with the
+  // shared-memory file beside it, one without.
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open((data / "prefs.sqlite").c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(
+      sqlite3_exec(db, "PRAGMA wal_autocheckpoint=0; INSERT OR REPLACE INTO prefs VALUES ('Logged', 0, 7)",
+                   nullptr, nullptr, nullptr),
+      SQLITE_OK);
+  for (const char* copy : {"logged", "logged-no-shm"}) std::filesystem::copy(data, dir_ / copy);
+  sqlite3_close(db);
+  std::filesystem::remove(dir_ / "logged-no-shm" / "prefs.sqlite-shm");
+  ASSERT_TRUE(std::filesystem::exists(dir_ / "logged-no-shm" / "prefs.sqlite-wal"));
+  for (const char* folder : {"data", "logged", "logged-no-shm"})
+    std::filesystem::permissions(dir_ / folder,
+                                 std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
+                                     std::filesystem::perms::others_write,
+                                 std::filesystem::perm_options::remove);
+  const auto as = [&](const char* folder, const char* command) {
+    return testing_support::RunHowl(std::string(command) + " --data-dir '" + (dir_ / folder).string() + "'",
+                                    dir_ / "stderr.txt", *reader);
+  };
+  for (const char* command : {"prefs list", "events --summary", "ads --summary"}) {
+    SCOPED_TRACE(command);
+    HowlRun r = as("data", command);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_FALSE(r.out.empty());
+    r = as("logged-no-shm", command);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_THAT(r.err, HasSubstr("is read-only"));
+    EXPECT_THAT(r.err, testing::Not(HasSubstr("damaged")));
+    EXPECT_EQ(Lines(r.err), 1) << r.err;
+  }
+  EXPECT_EQ(as("logged", "prefs get Logged").out, "7\n");
 }
 
 TEST_F(Reliability, PruneKeepsTheNewestEventsAndIsDocumentedByItsSetting) {

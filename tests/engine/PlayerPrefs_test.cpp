@@ -32,11 +32,8 @@ TEST(PlayerPrefs, TypedValuesWithDefaults) {
   EXPECT_EQ(prefs.GetInt("TotalCoins"), 107);
   EXPECT_FLOAT_EQ(prefs.GetFloat("Volume"), 0.5f);
   EXPECT_EQ(prefs.GetString("Name"), "it's \"quoted\"; DROP TABLE prefs");
-  // Another type's read gives the default, as on the device.
-  EXPECT_EQ(prefs.GetInt("Volume", -1), -1);
-  EXPECT_EQ(prefs.GetString("TotalCoins", "none"), "none");
   prefs.SetFloat("TotalCoins", 2.5f);  // a write replaces the type too
-  EXPECT_EQ(prefs.GetInt("TotalCoins", -1), -1);
+  EXPECT_EQ(prefs.Get("TotalCoins"), engine::PlayerPrefs::Value{2.5f});
   EXPECT_TRUE(prefs.HasKey("Name"));
   prefs.DeleteKey("Name");
   EXPECT_FALSE(prefs.HasKey("Name"));
@@ -114,9 +111,27 @@ TEST(PlayerPrefs, AStoredValueThatDoesNotMatchItsTypeReadsAsTheDefaultWithOneWar
   EXPECT_EQ(prefs.GetString("Name", "none"), "none");
   EXPECT_FALSE(prefs.HasKey("Odd"));
   EXPECT_EQ(prefs.GetInt("Fine"), 3);
-  ASSERT_EQ(warnings.size(), 6u);  // once per key
+  // Another type's read gives the default too, as on the device.
+  EXPECT_EQ(prefs.GetString("Fine", "none"), "none");
+  ASSERT_EQ(warnings.size(), 7u);  // once per key
   EXPECT_NE(warnings[0].find("'UnlockedLevels'"), std::string::npos) << warnings[0];
+  EXPECT_NE(warnings[6].find("key 'Fine': it holds an int, read as a text"), std::string::npos)
+      << warnings[6];
   ASSERT_EQ(prefs.Entries().size(), 1u);  // the unreadable ones are absent from the list too
+  // None of them is written over: the run's writes to them are dropped, the stored rows stay.
+  for (const char* key : {"UnlockedLevels", "TotalCoins", "Huge", "Fine"}) prefs.SetInt(key, 99);
+  prefs.SetFloat("Volume", 1);
+  prefs.SetString("Name", "x");
+  const auto misread = prefs.Misread([](std::string_view key) {
+    return key == "Fine" ? std::optional(engine::PlayerPrefs::Type::Text) : std::nullopt;
+  });
+  EXPECT_EQ(misread.size(), 7u);
+  EXPECT_EQ(misread.front(), "key 'Fine': it holds an int, read as a text");
+  EXPECT_EQ(prefs.Get("Fine"), engine::PlayerPrefs::Value{3});
+  EXPECT_EQ(warnings.size(), 7u);
+  prefs.DeleteKey("Fine");  // removed, it can be written again
+  prefs.SetInt("Fine", 4);
+  EXPECT_EQ(prefs.GetInt("Fine"), 4);
   std::filesystem::remove_all(folder);
 }
 

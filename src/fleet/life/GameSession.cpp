@@ -10,6 +10,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/Runner.h"
+#include "engine/WholeFile.h"
 #include "fleet/life/ConnectionDrops.h"
 #include "fleet/output/SessionTrace.h"
 #include "game/GameStatics.h"
@@ -174,10 +175,12 @@ void GameSession::WriteStore(const std::filesystem::path& folder) const {
   std::error_code error;
   std::filesystem::create_directories(folder, error);
   if (error) throw std::runtime_error("cannot make the folder " + folder.string());
-  engine::PlayerPrefs prefs;
-  prefs.Open(folder);
-  prefs.DeleteAll();
+  engine::PlayerPrefs prefs;  // in memory, then one file put in place whole
   Restore(prefs, store_);
+  const std::filesystem::path file = folder / engine::PlayerPrefs::kFileName;
+  for (const char* log : {"-wal", "-shm"})  // an earlier store's log would be read into this one
+    std::filesystem::remove(file.string() + log, error);
+  engine::WriteWhole(file, prefs.Serialized());
 }
 
 SessionOutcome GameSession::Play(const SessionPlan& plan, const PlayerTraits& traits,

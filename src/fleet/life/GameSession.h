@@ -64,7 +64,8 @@ class GameSession final : public SessionPlayer {
   // The analytics service's events of every session played, in order, when the inputs keep them.
   [[nodiscard]] const std::vector<SessionEvent>& events() const { return events_; }
   // Writes the player's store to `folder`/prefs.sqlite, as a device would keep it, for inspection
-  // with `howl prefs list --data-dir folder`. Throws std::runtime_error when it cannot.
+  // with `howl prefs list --data-dir folder`: whole or not at all, replacing the store there. The
+  // caller holds the folder's lock. Throws std::runtime_error when it cannot.
   void WriteStore(const std::filesystem::path& folder) const;
 
  private:

@@ -18,7 +18,7 @@ namespace {
 using nlohmann::json;
 using Keys = quintara::config::JsonPositions::Keys;
 
-constexpr std::size_t kMaxBytes = 1 << 20;
+constexpr std::size_t kMaxBytes = kMaxPopulationBytes;
 constexpr std::size_t kMaxDepth = 8;
 
 // A number field of a section: where it is read from, where it goes and the range it must lie in.

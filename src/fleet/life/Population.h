@@ -8,6 +8,9 @@
 
 namespace fleet {
 
+// The largest population document read.
+inline constexpr std::size_t kMaxPopulationBytes = 1 << 20;
+
 // Who the simulated players are and how they behave: the population a fleet draws its players from.
 // Every field has a default (public benchmarks of casual mobile games, see the README), so an empty
 // document `{}` is the default population.

@@ -1,5 +1,7 @@
 #include "fleet/output/FleetOutput.h"
 
+#include "engine/WholeFile.h"
+
 #include <fmt/core.h>
 
 #include <algorithm>
@@ -225,20 +227,7 @@ std::string Counted(std::uint64_t n, std::string_view noun) {
 }
 
 void WriteWhole(const std::filesystem::path& path, const std::string& text) {
-  std::filesystem::path aside = path;
-  aside += ".partial";
-  {
-    std::ofstream out(aside, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.flush();
-    if (!out) throw std::runtime_error("cannot write " + path.string());
-  }
-  std::error_code error;
-  std::filesystem::rename(aside, path, error);
-  if (error) {
-    std::filesystem::remove(aside, error);
-    throw std::runtime_error("cannot write " + path.string());
-  }
+  engine::WriteWhole(path, text);
 }
 
 void WriteFiguresCsv(const FleetFigures& f, const std::filesystem::path& dir) {

@@ -39,8 +39,8 @@ void WriteFiguresCsv(const FleetFigures& figures, const std::filesystem::path& d
 // A count and its noun, "1 day" or "2 days".
 [[nodiscard]] std::string Counted(std::uint64_t n, std::string_view noun);
 
-// Writes `text` to `path` whole or not at all (a sibling temporary file, then a rename). Throws
-// std::runtime_error naming the path when it cannot.
+// Writes `text` to `path` whole or not at all, as an engine::WholeFile. Throws std::runtime_error
+// naming the path when it cannot.
 void WriteWhole(const std::filesystem::path& path, const std::string& text);
 
 }  // namespace fleet

@@ -1,5 +1,6 @@
 #include "game/flow/SavedKeys.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "engine/PlayerPrefs.h"
@@ -38,6 +39,20 @@ int SavedIndexedInt::Get(const engine::PlayerPrefs& prefs, int index) const {
 
 void SavedIndexedInt::Set(engine::PlayerPrefs& prefs, int index, int value) const {
   prefs.SetInt(Key(index), value);
+}
+
+bool SavedKeys::IsSaved(std::string_view key) {
+  for (const SavedInt& entry : {TotalCoins, UnlockedLevels, SelectedLevel, Home, SelectedMaterialIndex,
+                                SelectedFurIndex, ColorSetIndex})
+    if (key == entry.key) return true;
+  for (const SavedIndexedInt& family : {IsPurchased, TatIsPurchased}) {
+    if (!key.ends_with(family.suffix)) continue;
+    const std::string_view index = key.substr(0, key.size() - family.suffix.size());
+    if (!index.empty() &&
+        std::all_of(index.begin(), index.end(), [](char c) { return c >= '0' && c <= '9'; }))
+      return true;
+  }
+  return false;
 }
 
 }  // namespace game

@@ -44,6 +44,8 @@ inline constexpr SavedInt ColorSetIndex{"ColorSetIndex", 0};
 inline constexpr SavedIndexedInt IsPurchased{"IsPurchased", 0};
 // 1 when the glow colour (tattoo) with that index is owned.
 inline constexpr SavedIndexedInt TatIsPurchased{"TatIsPurchased", 0};
+// Whether the game reads `key` as one of the entries above ("TotalCoins", "12IsPurchased").
+[[nodiscard]] bool IsSaved(std::string_view key);
 }  // namespace SavedKeys
 
 }  // namespace game
