@@ -129,7 +129,7 @@ std::string TuneText(const TuneResult& r, const SearchSpace& space) {
     return x.score > y.score;
   });
   out += fmt::format("Best candidates against the base on the same players (paired 95% intervals)\n");
-  out += fmt::format("  {:>7}  {:<12} {:<44} {}\n", "players", "constraints", "candidate", r.objectiveLabel);
+  out += fmt::format("  {:>7}  {:<12} {:<52} {}\n", "players", "constraints", "candidate", r.objectiveLabel);
   for (std::size_t k = 0; k < order.size() && k < 8; ++k) {
     const CandidateResult& c = r.candidates[order[k]];
     out +=

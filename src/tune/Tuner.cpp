@@ -115,27 +115,31 @@ void Tuner::Score(std::size_t i) {
 void Tuner::Propose(std::uint64_t players) {
   const fleet::FleetSettings settings = Settings(players, options_.seed);
   const std::size_t budget = std::max<std::size_t>(options_.budget, 1);
-  // The base first: every candidate is measured against it on the same players.
+  // The base first: every candidate is measured against it on the same players. It is played with the
+  // first batch of proposals.
   result_.candidates.push_back({builder_.Base(), 0, {}, {}, true, 0});
   if (result_.candidates[0].candidate.point) proposer_.Add(*result_.candidates[0].candidate.point);
-  rows_.push_back(
-      std::move(fleet_.Play({&result_.candidates[0].candidate}, settings, population_, 0, players)[0]));
-  Score(0);
-  while (result_.candidates.size() < budget) {
+  while (result_.candidates.size() < budget || rows_.empty()) {
     const std::vector<Point> points =
-        proposer_.Next(std::min(options_.batch, budget - result_.candidates.size()));
-    if (points.empty()) break;
-    const std::size_t from = result_.candidates.size();
-    std::vector<const Candidate*> batch;
+        result_.candidates.size() < budget
+            ? proposer_.Next(std::min(options_.batch, budget - result_.candidates.size()))
+            : std::vector<Point>{};
+    if (points.empty() && !rows_.empty()) break;
+    const std::size_t from = rows_.size();
     for (const Point& p : points) result_.candidates.push_back({builder_.Build(p), 0, {}, {}, true, 0});
+    std::vector<const Candidate*> batch;
     for (std::size_t i = from; i < result_.candidates.size(); ++i)
       batch.push_back(&result_.candidates[i].candidate);
     std::vector<fleet::Aggregate> played = fleet_.Play(batch, settings, population_, 0, players);
-    for (std::size_t i = from; i < result_.candidates.size(); ++i) {
+    for (std::size_t i = from; i < result_.candidates.size(); ++i)
       rows_.push_back(std::move(played[i - from]));
+    // Every candidate is scored against the base, which is scored first.
+    for (std::size_t i = from; i < result_.candidates.size(); ++i) {
       Score(i);
-      proposer_.Tell(*result_.candidates[i].candidate.point, result_.candidates[i].score);
+      if (result_.candidates[i].candidate.point)
+        proposer_.Tell(*result_.candidates[i].candidate.point, result_.candidates[i].score);
     }
+    if (points.empty()) break;
     const std::size_t best = Ranked({}).front();
     Say(fmt::format("tune: {} of {} candidates on {} players; best so far {} ({:+.2f}% {})",
                     result_.candidates.size(), budget, players,
