@@ -104,8 +104,9 @@ std::string LtvText(const LtvFit& fit, const LtvCheck& check) {
   for (int t = 0; t < fleet::kThresholds; ++t) {
     const fleet::Estimate& s = check.shares[static_cast<std::size_t>(t)];
     const bool within = s.available && std::abs(s.value - fleet::kThresholdPromises[t]) <= kTolerance;
-    out += fmt::format("  {:<28} ${:>9.6f}  {:>7.0f}%  {}{}\n", fleet::kThresholdNames[t],
-                       fit.thresholds[static_cast<std::size_t>(t)], fleet::kThresholdPromises[t] * 100,
+    out += fmt::format("  {:<28} {:>10}  {:>7.0f}%  {}{}\n", fleet::kThresholdNames[t],
+                       fmt::format("${:.6f}", fit.thresholds[static_cast<std::size_t>(t)]),
+                       fleet::kThresholdPromises[t] * 100,
                        s.available ? fmt::format("{:.1f}%", s.value * 100) : "n/a",
                        s.low && s.high ? fmt::format(" [{:.1f}%, {:.1f}%]{}", *s.low * 100, *s.high * 100,
                                                      within ? "" : "  (more than 2 points off)")
