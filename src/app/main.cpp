@@ -16,6 +16,7 @@ int main(int argc, char** argv) {
   app::AddRemoteCommand(app, exitCode);
   app::AddViewCommand(app, exitCode);
   app::AddTuneCommand(app, exitCode);
+  app::AddPopulationCommand(app, exitCode);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
