@@ -67,13 +67,25 @@ void ExportPlayers::Add(const ExportRow& row) {
 std::vector<ExportPlayers::Session> ExportPlayers::SessionsOf(const Player& p) const {
   std::vector<Session> sessions;
   for (const auto& [key, s] : p.sessions) sessions.push_back(s);
+  const std::size_t keyed = sessions.size();
   std::vector<std::int64_t> times = p.unkeyed;
   std::sort(times.begin(), times.end());
-  for (std::size_t i = 0; i < times.size(); ++i) {
-    if (i == 0 || times[i] - times[i - 1] > kSessionPauseUs)
-      sessions.push_back({times[i], times[i], 0});
-    else
-      sessions.back().endUs = times[i];
+  // A row without a session key belongs to the keyed session it falls in (or near); the others make
+  // sessions of their own, a pause of 30 minutes starting the next.
+  std::optional<std::size_t> open;
+  for (std::int64_t t : times) {
+    auto near = std::find_if(
+        sessions.begin(), sessions.begin() + static_cast<std::ptrdiff_t>(keyed),
+        [&](const Session& s) { return t >= s.startUs - kSessionPauseUs && t <= s.endUs + kSessionPauseUs; });
+    if (near != sessions.begin() + static_cast<std::ptrdiff_t>(keyed)) {
+      near->startUs = std::min(near->startUs, t);
+      near->endUs = std::max(near->endUs, t);
+    } else if (open && t - sessions[*open].endUs <= kSessionPauseUs) {
+      sessions[*open].endUs = t;
+    } else {
+      open = sessions.size();
+      sessions.push_back({t, t, 0});
+    }
   }
   std::sort(sessions.begin(), sessions.end(),
             [](const Session& a, const Session& b) { return a.startUs < b.startUs; });
@@ -108,6 +120,11 @@ PlayerSummary ExportPlayers::Summarise(const Player& p) const {
     if (FullScreen(i.format) && day < kFitDays) ++s.fullScreenAds[static_cast<std::size_t>(day)];
   }
   s.clicks = static_cast<int>(p.clicks.size());
+  for (int n = 1, last = 0; n < kFitDays; ++n) {
+    if (s.sessions[static_cast<std::size_t>(n - 1)] > 0)
+      last = s.fullScreenAds[static_cast<std::size_t>(n - 1)];
+    s.adsBefore[static_cast<std::size_t>(n)] = last;
+  }
   return s;
 }
 

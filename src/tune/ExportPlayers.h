@@ -22,6 +22,7 @@ struct PlayerSummary {
   int lastDay = -1;                               // the last day n that ended inside the export
   std::array<int, kFitDays> sessions{};           // sessions that started on day n
   std::array<int, kFitDays> fullScreenAds{};      // full-screen impressions on day n
+  std::array<int, kFitDays> adsBefore{};          // those of the last day before n with a session
   std::vector<double> sessionMinutes;             // every session's length
   std::array<int, 24> startHours{};               // sessions by the local hour they started at
   std::array<double, fleet::kFormats> revenue{};  // paid impressions' value by format (dollars)

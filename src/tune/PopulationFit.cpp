@@ -31,13 +31,6 @@ std::array<double, 3> CurveRow(int day) {
   return {0, 1 - t, t};
 }
 
-// Each player's full-screen ads on its last active day before day n, or -1 when it had none.
-int AdsBefore(const PlayerSummary& p, int day) {
-  for (int m = day - 1; m >= 0; --m)
-    if (p.sessions[static_cast<std::size_t>(m)] > 0) return p.fullScreenAds[static_cast<std::size_t>(m)];
-  return 0;
-}
-
 struct DayCounts {
   double qualifying = 0, active = 0, factor = 0;
 };
@@ -53,7 +46,7 @@ std::array<DayCounts, kFitDays> CountDays(const std::vector<PlayerSummary>& play
       DayCounts& d = days[static_cast<std::size_t>(n)];
       d.qualifying += w[i];
       d.active += w[i] * (p.sessions[static_cast<std::size_t>(n)] > 0 ? 1 : 0);
-      d.factor += w[i] * std::pow(1 - strength, AdsBefore(p, n));
+      d.factor += w[i] * std::pow(1 - strength, p.adsBefore[static_cast<std::size_t>(n)]);
     }
   }
   return days;
@@ -110,20 +103,29 @@ std::array<double, 3> FitCurve(const std::array<DayCounts, kFitDays>& days, cons
 // The fatigue strength under which two arms' retention, net of their own ads, is the same curve.
 double FitStrength(const std::vector<PlayerSummary>& players, const std::vector<double>& w,
                    const std::string& armA, const std::string& armB) {
-  double best = 0, bestError = INFINITY;
-  for (int step = 0; step <= 300; ++step) {
-    const double s = step * 0.001;
+  auto error = [&](double s) {
     const auto a = CountDays(players, w, s, armA), b = CountDays(players, w, s, armB);
-    double error = 0;
+    double sum = 0;
     for (int n = 1; n < kFitDays; ++n) {
       const DayCounts &x = a[static_cast<std::size_t>(n)], &y = b[static_cast<std::size_t>(n)];
       if (x.active <= 0 || y.active <= 0) continue;
       const double gap = std::log(x.active / x.factor) - std::log(y.active / y.factor);
-      error += std::min(x.active, y.active) * gap * gap;
+      sum += std::min(x.active, y.active) * gap * gap;
     }
-    if (error < bestError) bestError = error, best = s;
+    return sum;
+  };
+  // Golden-section search over strengths from 0 to 0.5.
+  const double ratio = (std::sqrt(5.0) - 1) / 2;
+  double lo = 0, hi = 0.5, x1 = hi - ratio * (hi - lo), x2 = lo + ratio * (hi - lo);
+  double f1 = error(x1), f2 = error(x2);
+  for (int i = 0; i < 40; ++i) {
+    if (f1 <= f2) {
+      hi = x2, x2 = x1, f2 = f1, x1 = hi - ratio * (hi - lo), f1 = error(x1);
+    } else {
+      lo = x1, x1 = x2, f1 = f2, x2 = lo + ratio * (hi - lo), f2 = error(x2);
+    }
   }
-  return best;
+  return (lo + hi) / 2;
 }
 
 double ReferenceEcpm(int format) {
