@@ -16,5 +16,7 @@ void AddRemoteCommand(CLI::App& app, int& exitCode);
 int OptionError(const CLI::App& app, const CLI::ParseError& error);
 void AddAdsCommand(CLI::App& app, int& exitCode);
 void AddViewCommand(CLI::App& app, int& exitCode);
+void AddTuneCommand(CLI::App& app, int& exitCode);
+void AddPopulationCommand(CLI::App& app, int& exitCode);
 
 }  // namespace app

@@ -15,6 +15,8 @@ int main(int argc, char** argv) {
   app::AddFleetCommand(app, exitCode);
   app::AddRemoteCommand(app, exitCode);
   app::AddViewCommand(app, exitCode);
+  app::AddTuneCommand(app, exitCode);
+  app::AddPopulationCommand(app, exitCode);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
