@@ -1,6 +1,7 @@
 #include "tune/PopulationFit.h"
 
 #include <gtest/gtest.h>
+#include <fmt/core.h>
 #include <zlib.h>
 
 #include <cmath>
@@ -99,7 +100,7 @@ TEST_F(PopulationFitTest, AHandWrittenExportInTheServicesShapeIsFittedWithItsFin
   // 60 players installed at the start: every one plays two 8-minute sessions on day 0; the first 30 come
   // back on day 1 for one 4-minute session; a row of another app and a broken row among them.
   for (int u = 0; u < 60; ++u) {
-    const std::string user = "u" + std::to_string(u);
+    const std::string user = fmt::format("u{}", u);
     const std::int64_t install = kStartUs + u * kMinuteUs;
     out << Row("first_open", user, install, json::array()) << "\n";
     Session(out, user, install, 8, 2);
@@ -150,7 +151,7 @@ TEST_F(PopulationFitTest, TwoArmsTellTheFatigueStrength) {
   const double strength = 0.12;
   for (int u = 0; u < 800; ++u) {
     const bool loud = u % 2 == 1;
-    const std::string user = "p" + std::to_string(u), arm = loud ? "loud" : "quiet";
+    const std::string user = fmt::format("p{}", u), arm = loud ? "loud" : "quiet";
     const std::int64_t install = kStartUs + (u % 600) * kMinuteUs;
     Session(out, user, install, 5, loud ? 6 : 0, "United States", arm);
     for (int day = 1; day <= 7; ++day) {
