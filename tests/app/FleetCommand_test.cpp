@@ -1,3 +1,4 @@
+#include <fmt/core.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <sstream>
 
 #include "app/HowlProcess.h"
+#include "support/TestSizes.h"
 
 namespace {
 
@@ -123,19 +125,25 @@ TEST_F(FleetCommand, ItsLinesReadAsWritten) {
 // left behind, and the exit code says it was stopped. The size and the time it would take come first.
 TEST_F(FleetCommand, CtrlCStopsTheFleetWithTheFiguresOfThePlayersPlayedAndNoFiles) {
   const auto json = dir_ / "fleet.json";
-  const auto r = InterruptAt("fleet --players 200 --days 1 --workers 2 --json '" + json.string() +
-                                 "' --report '" + (dir_ / "fleet.html").string() + "'",
-                             "players 20/200");
+  // The signal comes at the first tenth: so many players that the rest cannot be played before it
+  // arrives, in an optimised build too.
+  const int players = testing_support::Sized(2000, 400), tenth = players / 10;
+  const auto r =
+      InterruptAt(fmt::format("fleet --players {} --days 1 --workers 2 --json {} --report {}", players,
+                              testing_support::Quoted(json), testing_support::Quoted(dir_ / "fleet.html")),
+                  fmt::format("players {}/{}", tenth, players));
   EXPECT_EQ(r.exitCode, 130) << r.err;
-  EXPECT_THAT(r.err, HasSubstr("howl fleet: 200 player-days, about "));
+  EXPECT_THAT(r.err, HasSubstr(fmt::format("howl fleet: {} player-days, about ", players)));
   std::smatch stopped;
-  ASSERT_TRUE(std::regex_search(r.err, stopped,
-                                std::regex("howl fleet: stopped by Ctrl-C after ([0-9]+) of 200 players; "
-                                           "not written: --json, --report\n")))
+  ASSERT_TRUE(
+      std::regex_search(r.err, stopped,
+                        std::regex(fmt::format("howl fleet: stopped by Ctrl-C after ([0-9]+) of {} players; "
+                                               "not written: --json, --report\n",
+                                               players))))
       << r.err;
   const int played = std::stoi(stopped[1]);
-  EXPECT_GE(played, 20);
-  EXPECT_LT(played, 200);
+  EXPECT_GE(played, tenth);
+  EXPECT_LT(played, players);
   EXPECT_EQ(
       r.out.rfind("The players played before Ctrl-C:\n" + std::to_string(played) + " installs over ", 0), 0u)
       << r.out;
