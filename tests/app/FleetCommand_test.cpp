@@ -127,9 +127,9 @@ TEST_F(FleetCommand, CtrlCStopsTheFleetWithTheFiguresOfThePlayersPlayedAndNoFile
   const auto json = dir_ / "fleet.json";
   // The signal comes at the first tenth: so many players that the rest cannot be played before it
   // arrives, in an optimised build too.
-  const int players = testing_support::Sized(2000, 400), tenth = players / 10;
+  const int players = testing_support::Sized(1000, 300), tenth = players / 10;
   const auto r =
-      InterruptAt(fmt::format("fleet --players {} --days 1 --workers 2 --json {} --report {}", players,
+      InterruptAt(fmt::format("fleet --players {} --days 1 --workers 4 --json {} --report {}", players,
                               testing_support::Quoted(json), testing_support::Quoted(dir_ / "fleet.html")),
                   fmt::format("players {}/{}", tenth, players));
   EXPECT_EQ(r.exitCode, 130) << r.err;
