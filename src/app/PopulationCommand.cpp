@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/Commands.h"
+#include "app/OutputPath.h"
 #include "fleet/output/FleetOutput.h"
 #include "report/PopulationFitReport.h"
 #include "tune/ExportPlayers.h"
@@ -40,19 +41,9 @@ tune::CountryTiers ReadTiers(const std::string& path) {
   return *tiers;
 }
 
-void CheckOutput(const char* option, const std::string& path) {
-  if (path.empty()) return;
-  std::error_code error;
-  if (std::filesystem::is_directory(path, error))
-    throw std::invalid_argument(fmt::format("{} {} is a folder", option, path));
-  const std::filesystem::path p(path);
-  if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path(), error);
-  if (error) throw std::invalid_argument(fmt::format("{}: cannot make the folder of {}", option, path));
-}
-
 int RunFit(const FitOptions& o) {
-  CheckOutput("-o", o.out);
-  CheckOutput("--report", o.report);
+  MakeFolderOf("-o", o.out);
+  MakeFolderOf("--report", o.report);
   tune::PlayersOptions players{o.appId, o.utcOffset, ReadTiers(o.tiers)};
   tune::ExportPlayers gathered(players);
   tune::ExportReadOptions read;
@@ -94,9 +85,10 @@ void AddPopulationCommand(CLI::App& app, int& exitCode) {
       "Read an analytics warehouse export (NDJSON rows, files or folders, gzip too) and write the population "
       "that plays like its players");
   fit->add_option("exports", o->exports, "Export files or folders")->required();
-  fit->add_option("-o", o->out, "Write the population document here (for howl fleet --population)");
-  fit->add_option("--report", o->report,
-                  "Write the export's curves beside the fitted population's as a page");
+  fit->add_option("-o", o->out, "Write the population document here (for howl fleet --population)")
+      ->check(OutputFile());
+  fit->add_option("--report", o->report, "Write the export's curves beside the fitted population's as a page")
+      ->check(OutputFile());
   fit->add_flag("--json", o->json, "Print every estimate, kept key and residual as JSON");
   fit->add_option("--utc-offset", o->utcOffset,
                   "Local time of every player, in hours from UTC (default: by country)")

@@ -10,6 +10,7 @@
 
 #include "app/CommandLine.h"
 #include "app/Commands.h"
+#include "app/OutputPath.h"
 #include "fleet/distribute/Workers.h"
 #include "fleet/life/Economics.h"
 #include "fleet/life/GameSession.h"
@@ -97,18 +98,10 @@ fleet::WorldInputs WorldOf(const std::string& simProfile) {
   return world;
 }
 
-// Every output's folder made and the path checked before the search starts, so a long search never
-// ends in a path that cannot be written.
-void CheckOutputs(std::initializer_list<std::pair<const char*, const std::string*>> outputs) {
-  for (const auto& [option, path] : outputs) {
-    if (path->empty()) continue;
-    const std::filesystem::path p(*path);
-    std::error_code error;
-    if (std::filesystem::is_directory(p, error))
-      throw std::invalid_argument(fmt::format("{} {} is a folder", option, *path));
-    if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path(), error);
-    if (error) throw std::invalid_argument(fmt::format("{}: cannot make the folder of {}", option, *path));
-  }
+// Every output's folder made before the search starts (the paths were checked as the command line was
+// read), so a long search never ends in a path that cannot be written.
+void MakeOutputFolders(std::initializer_list<std::pair<const char*, const std::string*>> outputs) {
+  for (const auto& [option, path] : outputs) MakeFolderOf(option, *path);
 }
 
 // The space read and checked against its base documents: each finding on a line of its own (FILE:LINE:
@@ -155,10 +148,10 @@ int RunTune(TuneCommandOptions& o, int& exitCode) {
   nlohmann::json baseAds, baseRemote;
   const tune::SearchSpace space = ReadSpace(o.space, baseAds, baseRemote, exitCode);
   const fleet::Population population = ReadPopulationOption(o.population);
-  CheckOutputs({{"--json", &o.json},
-                {"--report", &o.report},
-                {"--out-config", &o.outConfig},
-                {"--out-template", &o.outTemplate}});
+  MakeOutputFolders({{"--json", &o.json},
+                     {"--report", &o.report},
+                     {"--out-config", &o.outConfig},
+                     {"--out-template", &o.outTemplate}});
   const int workers = o.workers > 0 ? o.workers : fleet::Workers::Cores();
   const tune::CandidateBuilder builder(space, baseAds, baseRemote);
   tune::GameFleet candidates(WorldOf(o.simProfile), workers);
@@ -187,7 +180,7 @@ int RunTune(TuneCommandOptions& o, int& exitCode) {
 }
 
 int RunLtv(const LtvOptions& o) {
-  if (!o.out.empty()) CheckOutputs({{"-o", &o.out}});
+  MakeFolderOf("-o", o.out);
   const fleet::Population population = ReadPopulationOption(o.population);
   fleet::WorldInputs world = WorldOf("");
   if (!o.adsConfig.empty()) world.adsConfig = ReadFile("--ads-config", o.adsConfig);
@@ -219,7 +212,7 @@ void AddLtvCommand(CLI::App& tune, int& exitCode) {
   ltv->add_option("--workers", o->workers, "Worker threads (default: all cores)")->check(CLI::Range(1, 1024));
   ltv->add_option("--population", o->population, "Population document (JSON; default: the embedded one)");
   ltv->add_option("--ads-config", o->adsConfig, "Ad configuration document (default: the shipped one)");
-  ltv->add_option("-o", o->out, "Write the LTVjson_Android document here");
+  ltv->add_option("-o", o->out, "Write the LTVjson_Android document here")->check(OutputFile());
   ltv->add_flag("--quiet", o->quiet, "No status lines");
   ltv->callback([o, &exitCode] {
     exitCode = 2;
@@ -260,12 +253,16 @@ void AddTuneCommand(CLI::App& app, int& exitCode) {
   tune->add_option("--sim-profile", o->simProfile, "Behaviour of the simulated ad networks (JSON file)")
       ->check(CLI::ExistingFile);
   tune->add_option("--json", o->json,
-                   "Write the candidates, the recommendation and the robustness table here");
-  tune->add_option("--report", o->report, "Write the search as a self-contained HTML page");
-  tune->add_option("--out-config", o->outConfig, "Write the recommended ad configuration document here");
+                   "Write the candidates, the recommendation and the robustness table here")
+      ->check(OutputFile());
+  tune->add_option("--report", o->report, "Write the search as a self-contained HTML page")
+      ->check(OutputFile());
+  tune->add_option("--out-config", o->outConfig, "Write the recommended ad configuration document here")
+      ->check(OutputFile());
   tune->add_option(
-      "--out-template", o->outTemplate,
-      "Write a remote configuration template serving the recommendation to a percent of installs");
+          "--out-template", o->outTemplate,
+          "Write a remote configuration template serving the recommendation to a percent of installs")
+      ->check(OutputFile());
   tune->add_option("--template-percent", o->templatePercent, "The percent of installs the template serves")
       ->check(CLI::Range(0.000001, 100.0))
       ->capture_default_str();
