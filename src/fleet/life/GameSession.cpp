@@ -163,6 +163,15 @@ sim::SimProfile GameSession::ProfileFor(const PlayerTraits& traits, const Sessio
   return p;
 }
 
+// What the device still holds at the quit goes with the upload the system runs once the device is
+// online again, outside the app: at the session's end.
+void GameSession::KeepEvents(const sim::EventStore& store, int session, engine::Clock::TimePoint end) {
+  for (const sim::RecordedEvent& e : store.Of("firebase")) {
+    events_.push_back({session, e});
+    if (!e.stamp.sentAt) events_.back().event.stamp.sentAt = end;
+  }
+}
+
 void GameSession::WriteStore(const std::filesystem::path& folder) const {
   std::error_code error;
   std::filesystem::create_directories(folder, error);
@@ -229,8 +238,7 @@ SessionOutcome GameSession::Play(const SessionPlan& plan, const PlayerTraits& tr
   if (inputs_.detail) DescribeAds(*simulation.ledger, out.detail);
   for (const sim::RecordedEvent& e : simulation.events->events())
     if (e.name.rfind("AdLTV_OneDay_", 0) == 0) out.eventsFired.push_back(e.name);
-  if (inputs_.keepEvents)
-    for (const sim::RecordedEvent& e : simulation.events->Of("firebase")) events_.push_back({plan.number, e});
+  if (inputs_.keepEvents) KeepEvents(*simulation.events, plan.number, engine.clock().UtcNow());
   store_ = engine.prefs().Entries();
   quintara::RestoreShippedResources();
   return out;
