@@ -257,6 +257,12 @@ class FleetPage {
         "Retention", "share of players (%)",
         "Of the players whose day n ended inside the run, the share with a session starting in their day n.",
         [](const Json& r) -> const Json& { return Field(r, "retention"); }, 100, 1, "%");
+    CohortCurve(
+        "Calendar-day retention", "share of players (%)",
+        "Of the players whose n-th calendar day (UTC) after the install's date ended inside the run, the "
+        "share "
+        "with a session on that day, as dashboards count it.",
+        [](const Json& r) -> const Json& { return Field(r, "calendar_retention"); }, 100, 1, "%");
   }
 
   void Revenue() {

@@ -76,6 +76,16 @@ void CountAds(const sim::AdLedger& ledger, double menuAt, SessionRow& row) {
   }
 }
 
+// The revenue paid after the first midnight following the session's start (`startMs` since the run's
+// start, and the run starts at a midnight).
+void SplitAtMidnight(const sim::AdLedger& ledger, std::int64_t startMs, SessionRow& row) {
+  constexpr std::int64_t kDayMs = 24LL * 3600 * 1000;
+  const std::int64_t midnight = (startMs / kDayMs + 1) * kDayMs;
+  for (const sim::AdLedger::Entry& e : ledger.entries())
+    if (e.paidAt >= 0 && startMs + static_cast<std::int64_t>(e.paidAt * 1000) >= midnight)
+      row.nextDayMicros[Formatted(e.format)] += e.valueMicros;
+}
+
 // Each ad the networks showed: when (seconds into the session), what, where, how it ended, its value.
 void DescribeAds(const sim::AdLedger& ledger, std::vector<std::string>& lines) {
   for (const sim::AdLedger::Entry& e : ledger.entries())
@@ -229,6 +239,7 @@ SessionOutcome GameSession::Play(const SessionPlan& plan, const PlayerTraits& tr
 
   out.row.lengthMs = static_cast<std::int64_t>(engine.time().unscaledTime() * 1000);
   CountAds(*simulation.ledger, menuAt, out.row);
+  SplitAtMidnight(*simulation.ledger, plan.startMs, out.row);
   CountRequests(out.row);
   out.row.rewardedOffers += summary.offersDeclined;  // offers seen: those taken and those declined
   for (const scenes::ChapterPlay& p : summary.plays) {
