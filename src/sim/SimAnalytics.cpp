@@ -59,8 +59,10 @@ void SimAnalytics::LogEvent(std::string_view name,
   Log(std::string(name), parameters);
 }
 
+// The session starts with the app's launch, once its first scene is building; an event logged before
+// (by a test without scenes) belongs to no session.
 void SimAnalytics::EnsureSession() {
-  if (sessionId_ == 0) StartSession();
+  if (sessionId_ == 0 && engine_.scenes().loadCount() > 0) StartSession();
 }
 
 void SimAnalytics::StartSession() {

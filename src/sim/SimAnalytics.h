@@ -20,7 +20,8 @@ class Engine;
 namespace sim {
 
 // Analytics as the service's client library runs on the device. Every event, the app's own and the
-// ones it collects by itself, goes in order to the event store, stamped with its session:
+// ones it collects by itself, goes in order to the event store, stamped with its session (from the
+// launch on: the first scene's building):
 // - `first_open` once per install, at its first launch; `session_start` at each session's start,
 //   a session being a launch or a return after 30 minutes or more in the background;
 // - `user_engagement` with `engagement_time_msec` (the time in the foreground since the last one)

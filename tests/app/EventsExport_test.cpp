@@ -211,19 +211,26 @@ TEST_F(EventsExport, TakesTheSelectedRunAndStampsEveryRowWithItsInstallAndSessio
       "json_type(row, '$.event_timestamp'), "
       "strftime('%Y%m%d', json_extract(row, '$.event_timestamp') / 1000000, 'unixepoch') "
       "FROM events_export");
-  // The install's id is the app-instance id `howl play` keeps with it and prints in its header.
+  // The install's user_pseudo_id is the app instance id drawn from the randomization id `howl play`
+  // keeps with the install and prints in its header: 32 hex digits, never that id itself.
   const auto play = Howl("play --chapters 1-1 --open-world 0" + Folder());
   const auto at = play.out.find("  install ");
   ASSERT_NE(at, std::string::npos) << play.out;
   const std::string id = play.out.substr(at + 10, play.out.find(' ', at + 10) - at - 10);
+  ASSERT_EQ(rows.size(), 1u);
+  const std::string pseudoId = rows[0][1];
+  EXPECT_THAT(pseudoId, testing::MatchesRegex("[0-9a-f]{32}"));
+  EXPECT_NE(pseudoId, id);
   EXPECT_EQ(rows,
-            (std::vector<std::vector<std::string>>{{"20260102", id, "2", "ANDROID", "ANDROID", "en-us", "US",
-                                                    "com.howlgames.howl", "integer", "20260102"}}));
-  // Every parameter has its key and exactly one value of its kind.
-  EXPECT_EQ(table.Rows("SELECT count(*) FROM events_export, json_each(row, '$.event_params') p "
-                       "WHERE json_type(p.value, '$.key') != 'text' OR "
-                       "(SELECT count(*) FROM json_each(p.value, '$.value')) != 1")[0][0],
-            "0");
+            (std::vector<std::vector<std::string>>{{"20260102", pseudoId, "2", "ANDROID", "ANDROID", "en-us",
+                                                    "US", "com.howlgames.howl", "integer", "20260102"}}));
+  // Every parameter has its key and all four value keys, exactly one of them set.
+  EXPECT_EQ(
+      table.Rows("SELECT count(*) FROM events_export, json_each(row, '$.event_params') p "
+                 "WHERE json_type(p.value, '$.key') != 'text' OR "
+                 "(SELECT count(*) FROM json_each(p.value, '$.value')) != 4 OR "
+                 "(SELECT count(*) FROM json_each(p.value, '$.value') v WHERE v.type != 'null') != 1")[0][0],
+      "0");
   EXPECT_EQ(
       table.Rows("SELECT json_extract(p.value, '$.value.int_value') FROM events_export, "
                  "json_each(row, '$.event_params') p WHERE json_extract(row, '$.event_name') = 'AdPaid' "
@@ -336,13 +343,16 @@ TEST_F(EventsExport, AFleetOnTwoWorkerThreadsWritesEachPlayersEventsAndTheirReve
     exported[row[0]] = std::stod(row[1]);
     impressions += std::stoi(row[2]);
   }
-  // The fleet counts a session's revenue on the day the session began; the events carry their own
-  // time, so a session over midnight splits them. Online all along, every paid impression reaches
-  // the analytics, so the totals agree.
-  double exportedTotal = 0, fleetTotal = 0;
-  for (const auto& [date, revenue] : exported) exportedTotal += revenue;
-  for (const auto& [date, revenue] : fleetRevenue) fleetTotal += revenue;
-  EXPECT_NEAR(exportedTotal, fleetTotal, 1e-6 * impressions);
+  // The fleet dates each impression's revenue by its payment, as the export dates its event; what a
+  // session over the run's last midnight was paid after it lies beyond the fleet's days.
+  std::string last = figures["calendar_days"].back()["date"];
+  std::erase(last, '-');
+  double exportedTotal = 0;
+  for (const auto& [date, revenue] : exported) {
+    if (date > last) continue;
+    EXPECT_NEAR(revenue, fleetRevenue[date], 1e-6 * impressions) << date;
+    exportedTotal += revenue;
+  }
   EXPECT_GT(exportedTotal, 0);
   EXPECT_EQ(sessions, fleetSessions);
 }

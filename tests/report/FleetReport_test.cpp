@@ -49,7 +49,7 @@ TEST(FleetReport, OnePageWithTheLibraryInlineAndNothingToFetch) {
   EXPECT_NE(html.find("howl fleet --players 40 --report out.html"), std::string::npos);
   EXPECT_NE(html.find("0123abcd"), std::string::npos);
   const Json charts = ChartsOf(html);
-  EXPECT_EQ(charts.size(), 10u);
+  EXPECT_EQ(charts.size(), 11u);
   // Every canvas says how many series its chart carries, for the browser check.
   EXPECT_EQ(Count(html, "<canvas id=\"chart-"), charts.size());
   EXPECT_EQ(Chart(html, "Retention by day n")["data"]["datasets"].size(), 3u);  // the curve and its band
@@ -73,7 +73,7 @@ TEST(FleetReport, ArmsAreOverlaidOnEveryChart) {
   // tests/browser/check_reports opens this page in a browser too.
   if (const char* dir = std::getenv("HOWL_REPORT_SAMPLES"))
     std::ofstream(std::filesystem::path(dir) / "fleet-arms-sample.html", std::ios::binary) << html;
-  EXPECT_EQ(ChartsOf(html).size(), 10u);
+  EXPECT_EQ(ChartsOf(html).size(), 11u);
   const Json retention = Chart(html, "Retention by day n");
   ASSERT_EQ(retention["data"]["datasets"].size(), 9u);  // a curve and a band per arm
   EXPECT_EQ(retention["data"]["datasets"][3]["label"], "short: Retention");
@@ -116,7 +116,7 @@ TEST(FleetReport, ATemplatesVariantsAreDrawnLikeArmsAndComparedAsDifferentPlayer
   // tests/browser/check_reports opens this page in a browser too.
   if (const char* dir = std::getenv("HOWL_REPORT_SAMPLES"))
     std::ofstream(std::filesystem::path(dir) / "fleet-variants-sample.html", std::ios::binary) << html;
-  EXPECT_EQ(ChartsOf(html).size(), 10u);
+  EXPECT_EQ(ChartsOf(html).size(), 11u);
   EXPECT_EQ(Chart(html, "Retention by day n")["data"]["datasets"][3]["label"], "Long delay: Retention");
   EXPECT_NE(html.find("Differences from the reference variant (default)"), std::string::npos);
   EXPECT_NE(html.find("Welch"), std::string::npos);
