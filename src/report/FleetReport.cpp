@@ -252,7 +252,7 @@ class FleetPage {
     }
     page_.AddChart("Active players by calendar day",
                    charts::Chart("line", CalendarLabels(), datasets, "calendar day (UTC)", "players"), table,
-                   "DAU: players with a session starting that day; installs dashed.");
+                   "DAU: players with a session under way that day; installs dashed.");
     CohortCurve(
         "Retention", "share of players (%)",
         "Of the players whose day n ended inside the run, the share with a session starting in their day n.",
