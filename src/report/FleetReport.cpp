@@ -260,8 +260,7 @@ class FleetPage {
     CohortCurve(
         "Calendar-day retention", "share of players (%)",
         "Of the players whose n-th calendar day (UTC) after the install's date ended inside the run, the "
-        "share "
-        "with a session on that day, as dashboards count it.",
+        "share with a session on that day, as dashboards count it.",
         [](const Json& r) -> const Json& { return Field(r, "calendar_retention"); }, 100, 1, "%");
   }
 
