@@ -357,4 +357,49 @@ TEST_F(EventsExport, AFleetOnTwoWorkerThreadsWritesEachPlayersEventsAndTheirReve
   EXPECT_EQ(sessions, fleetSessions);
 }
 
+// With a fifth of the sessions offline and connection drops, the events logged offline reach the
+// export later with their own times, and impressions shown offline are paid when reported: by
+// event_date, the paid-impression revenue is the fleet's calendar-day revenue to the micro-dollar,
+// and the players with an event that day are its DAU.
+TEST_F(EventsExport, OfflineSessionsAndDropsLeaveTheExportsDaysEqualToTheFleets) {
+  const auto population =
+      Write("population.json", R"({"connection": {"offline_share": 0.2, "drops_per_hour": 4}})");
+  const auto dir = dir_ / "export";
+  const auto json = dir_ / "fleet.json";
+  auto r =
+      Howl("fleet --players 24 --days 3 --seed 14 --installs-over 1 --quiet --population '" +
+           population.string() + "' --export-events '" + dir.string() + "' --json '" + json.string() + "'");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  ExportTable all;
+  for (const auto& file : std::filesystem::directory_iterator(dir)) all.Load(file.path());
+  std::map<std::string, std::pair<std::string, std::string>> exported;  // date: DAU, revenue
+  for (const auto& row : all.Rows("SELECT json_extract(row, '$.event_date'), count(DISTINCT "
+                                  "json_extract(row, '$.user_pseudo_id')) FROM events_export GROUP BY 1"))
+    exported[row[0]].first = row[1];
+  for (const auto& row : all.Rows(
+           "SELECT json_extract(row, '$.event_date'), CAST(sum(round(1e6 * coalesce(json_extract(p.value, "
+           "'$.value.int_value'), json_extract(p.value, '$.value.float_value'), json_extract(p.value, "
+           "'$.value.double_value')))) AS INTEGER) FROM events_export, json_each(row, '$.event_params') p "
+           "WHERE json_extract(row, '$.event_name') = 'AdPaid' AND json_extract(p.value, '$.key') = 'value' "
+           "GROUP BY 1"))
+    exported[row[0]].second = row[1];
+  std::ifstream in(json);
+  std::stringstream text;
+  text << in.rdbuf();
+  std::map<std::string, std::pair<std::string, std::string>> fleet;
+  int offline = 0;
+  const Json figures = Json::parse(text.str());
+  for (const auto& day : figures["calendar_days"]) {
+    std::string date = day["date"];
+    std::erase(date, '-');
+    fleet[date] = {std::to_string(day["dau"].get<int>()),
+                   std::to_string(std::llround(day["revenue"].get<double>() * 1e6))};
+  }
+  for (const auto& row : all.Rows("SELECT count(*) FROM events_export WHERE "
+                                  "json_extract(row, '$.event_server_timestamp_offset') > 0"))
+    offline = std::stoi(row[0]);
+  EXPECT_GT(offline, 0) << "some events went out late";
+  EXPECT_EQ(exported, fleet);
+}
+
 }  // namespace
