@@ -9,6 +9,7 @@
 #include "fleet/life/PlayerIdentity.h"
 #include "fleet/life/PlayerInstance.h"
 #include "fleet/output/FleetOutput.h"
+#include "sim/Sha256.h"
 
 namespace app {
 
@@ -22,9 +23,11 @@ std::string EventDate(engine::Clock::TimePoint at) {
                      static_cast<unsigned>(day.day()));
 }
 
-// {key, value: {string_value | int_value | double_value}}: the one field of the value's kind.
+// {key, value: {string_value, int_value, float_value, double_value}}: the field of the value's kind
+// set, the others null, as the warehouse's record type has them all.
 Json Parameter(const platform::AnalyticsParameter& p) {
-  Json value = Json::object();
+  Json value{
+      {"string_value", nullptr}, {"int_value", nullptr}, {"float_value", nullptr}, {"double_value", nullptr}};
   if (const auto* text = std::get_if<std::string>(&p.value))
     value["string_value"] = *text;
   else if (const auto* whole = std::get_if<std::int64_t>(&p.value))
@@ -32,6 +35,21 @@ Json Parameter(const platform::AnalyticsParameter& p) {
   else
     value["double_value"] = std::get<double>(p.value);  // not finite: null
   return Json{{"key", p.name}, {"value", std::move(value)}};
+}
+
+std::int64_t Micros(engine::Clock::TimePoint t) {
+  return std::chrono::duration_cast<std::chrono::microseconds>(t.time_since_epoch()).count();
+}
+Json MicrosOrNull(const std::optional<engine::Clock::TimePoint>& t) {
+  return t ? Json(Micros(*t)) : Json(nullptr);
+}
+
+// The service fills a day's table with what arrives up to three days after that day; what arrives
+// later is never recorded. An event whose sending is not known is taken as in time.
+bool ArrivedInTime(const sim::RecordedEvent& event) {
+  if (!event.stamp.sentAt) return true;
+  const auto dayEnd = std::chrono::floor<std::chrono::days>(event.at) + std::chrono::days{1};
+  return *event.stamp.sentAt < dayEnd + std::chrono::days{3};
 }
 
 // A parameter as the events table keeps it: {"name", "type": "text"|"int"|"double", "value"}; none
@@ -59,20 +77,30 @@ std::optional<platform::AnalyticsParameter> StoredParameter(const nlohmann::json
 
 Json EventsExport::Row(const sim::RecordedEvent& event, const ExportSender& sender) {
   Json params = Json::array();
-  for (const auto& p : event.parameters) params.push_back(Parameter(p));
+  for (const auto& p : sim::SentParameters(event)) params.push_back(Parameter(p));
+  const sim::AnalyticsStamp& stamp = event.stamp;
   return Json{{"event_date", EventDate(event.at)},
-              {"event_timestamp", event.at.time_since_epoch().count()},
+              {"event_timestamp", Micros(event.at)},
               {"event_name", event.name},
               {"event_params", std::move(params)},
+              {"event_previous_timestamp", MicrosOrNull(stamp.previous)},
               {"event_bundle_sequence_id", sender.bundle},
+              {"event_server_timestamp_offset",
+               stamp.sentAt ? Json(Micros(*stamp.sentAt) - Micros(event.at)) : Json(nullptr)},
               {"user_pseudo_id", sender.userPseudoId},
+              {"user_first_touch_timestamp", MicrosOrNull(stamp.firstTouch)},
               {"device", {{"operating_system", "ANDROID"}, {"language", sender.language}}},
               {"geo", {{"country", sender.country}}},
               {"app_info", {{"id", kAppId}, {"version", sender.appVersion}}},
+              {"stream_id", kStreamId},
               {"platform", "ANDROID"}};
 }
 
 void EventsExport::Add(const sim::RecordedEvent& event, const ExportSender& sender) {
+  if (!ArrivedInTime(event)) {
+    ++late_;
+    return;
+  }
   text_ += Row(event, sender).dump(-1, ' ', false, Json::error_handler_t::replace);
   text_ += '\n';
   ++rows_;
@@ -105,7 +133,7 @@ void EventsExport::Write(const std::filesystem::path& path) const {
 EventsExport PlayerExport(std::uint64_t runSeed, std::uint64_t player, const std::string& tier,
                           const std::vector<fleet::SessionEvent>& events) {
   ExportSender sender;
-  sender.userPseudoId = fleet::PlayerRandomizationId(runSeed, player);
+  sender.userPseudoId = AppInstanceIdFor(fleet::PlayerRandomizationId(runSeed, player));
   const fleet::TierLocale locale = fleet::LocaleOfTier(tier);
   sender.country = locale.country;
   sender.language = locale.language;
@@ -117,11 +145,18 @@ EventsExport PlayerExport(std::uint64_t runSeed, std::uint64_t player, const std
   return out;
 }
 
+std::string AppInstanceIdFor(std::string_view installation) {
+  const auto digest = sim::Sha256("app instance " + std::string(installation));
+  std::string hex;
+  for (std::size_t i = 0; i < 16; ++i) hex += fmt::format("{:02x}", digest[i]);
+  return hex;
+}
+
 std::string InstallPseudoId(std::optional<std::int64_t> install,
                             const std::map<std::int64_t, std::string>& instanceIds) {
   const std::int64_t id = install.value_or(1);
   auto it = instanceIds.find(id);
-  return it != instanceIds.end() ? it->second : std::to_string(id);
+  return AppInstanceIdFor(it != instanceIds.end() ? it->second : "install " + std::to_string(id));
 }
 
 }  // namespace app

@@ -6,6 +6,7 @@ namespace engine {
 
 void Application::SetFocus(bool focused) {
   const bool was = isFocused();
+  if (away_ != !focused) awayChanged.Invoke(!focused);
   away_ = !focused;
   Notify(was);
 }
@@ -41,6 +42,7 @@ void Application::Launch() {
 void Application::Quit() {
   if (quitRequested_) return;
   quitRequested_ = true;
+  quitting.Invoke();
   world_.DispatchQuit();
 }
 

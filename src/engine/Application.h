@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/Event.h"
+
 namespace engine {
 
 class World;
@@ -44,6 +46,11 @@ class Application {
   // Asks to quit: OnApplicationQuit runs once and the runner stops after the frame.
   void Quit();
   [[nodiscard]] bool quitRequested() const { return quitRequested_; }
+
+  // Raised when the app goes to the background (true) or comes back (false), before the
+  // components hear of it; and when a quit is asked, before OnApplicationQuit runs.
+  Event<bool> awayChanged;
+  Event<> quitting;
 
   void OpenURL(std::string url) { openedUrls_.push_back(std::move(url)); }
   [[nodiscard]] const std::vector<std::string>& openedUrls() const { return openedUrls_; }

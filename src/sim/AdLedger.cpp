@@ -40,6 +40,7 @@ void AdLedger::Pay(int id, std::int64_t micros, const std::string& currency) {
   if (Entry* e = Find(id)) {
     e->valueMicros += micros;
     e->currency = currency;
+    e->paidAt = engine_.time().unscaledTime();
     Changed(*e);
   }
 }

@@ -30,6 +30,7 @@ class AdLedger {
     double openedAt = 0;   // the engine's unscaled (real) seconds
     double closedAt = -1;  // -1 while the ad is still up
     std::int64_t valueMicros = 0;
+    double paidAt = -1;  // the engine's unscaled seconds of the last payment; -1 while unpaid
     std::string currency = "USD";
     End end = End::Up;
     bool rewardGranted = false;

@@ -2,8 +2,8 @@
 
 #include <sqlite3.h>
 
-#include <cstdio>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <optional>
@@ -26,6 +26,14 @@ std::string RecordedEvent::Text(std::string_view parameter) const {
   if (const auto* s = std::get_if<std::string>(&p->value)) return *s;
   if (const auto* i = std::get_if<std::int64_t>(&p->value)) return std::to_string(*i);
   return nlohmann::json(std::get<double>(p->value)).dump();
+}
+
+std::vector<platform::AnalyticsParameter> SentParameters(const RecordedEvent& event) {
+  std::vector<platform::AnalyticsParameter> out = event.parameters;
+  if (event.stamp.sessionId == 0) return out;
+  out.push_back({"ga_session_id", event.stamp.sessionId});
+  out.push_back({"ga_session_number", event.stamp.sessionNumber});
+  return out;
 }
 
 std::string ParametersJson(const std::vector<platform::AnalyticsParameter>& parameters) {
@@ -208,7 +216,7 @@ void EventStore::BindRun() {
 
 void EventStore::Write(const RecordedEvent& event) {
   if (!EnsureDatabase()) return;
-  std::string at = IsoUtc(event.at), params = ParametersJson(event.parameters);
+  std::string at = IsoUtc(event.at), params = ParametersJson(SentParameters(event));
   const std::string* texts[] = {&at, &event.service, &event.kind, &event.name, &params};
   for (int i = 0; i < 5; ++i)
     sqlite3_bind_text(insert_, i + 1, texts[i]->data(), static_cast<int>(texts[i]->size()), SQLITE_TRANSIENT);

@@ -21,6 +21,15 @@ class Engine;
 
 namespace sim {
 
+// What the analytics client library adds to each event it sends: the session it belongs to, the
+// install's first touch, when an event of the same name was logged before, and when the event
+// reached the service (none while it waits on the device for a connection).
+struct AnalyticsStamp {
+  std::int64_t sessionId = 0;  // ga_session_id: the session's start in whole seconds; 0 for none
+  std::int64_t sessionNumber = 0;
+  std::optional<engine::Clock::TimePoint> firstTouch, previous, sentAt;
+};
+
 // One event an analytics service received, with its parameters in the order they were sent.
 struct RecordedEvent {
   std::string service;  // "firebase" or "bytebrew"
@@ -28,6 +37,7 @@ struct RecordedEvent {
   std::string name;
   std::vector<platform::AnalyticsParameter> parameters;
   engine::Clock::TimePoint at;
+  AnalyticsStamp stamp{};
 
   // The parameter's value as text ("" when absent), and whether it is present with that type.
   [[nodiscard]] const platform::AnalyticsParameter* Find(std::string_view parameter) const;
@@ -68,6 +78,10 @@ class EventStore {
   // The events of one service, optionally of one name.
   [[nodiscard]] std::vector<RecordedEvent> Of(std::string_view service, std::string_view name = {}) const;
   void Clear() { events_.clear(); }
+  // The event at `index` of events() reached the service at `at`.
+  void MarkSent(std::size_t index, engine::Clock::TimePoint at) {
+    if (index < events_.size()) events_[index].stamp.sentAt = at;
+  }
   // The history kept in the database; applied when the table is next opened.
   void SetRetention(const EventRetention& retention) { retention_ = retention; }
 
@@ -96,6 +110,9 @@ class EventStore {
   EventRetention retention_ = EventRetention::FromEnvironment(&retentionWarning_);
 };
 
+// The event's parameters as the service receives them: the app's own, then the session's
+// (ga_session_id, ga_session_number) when the client library stamped one.
+[[nodiscard]] std::vector<platform::AnalyticsParameter> SentParameters(const RecordedEvent& event);
 // Parameters as JSON text: [{"name":..,"type":"text"|"int"|"double","value":..}, ...].
 [[nodiscard]] std::string ParametersJson(const std::vector<platform::AnalyticsParameter>& parameters);
 // UTC time as "YYYY-MM-DDTHH:MM:SS.ffffffZ".

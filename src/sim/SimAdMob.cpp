@@ -82,14 +82,16 @@ void SimFullScreenAd<Base>::Play(std::function<void(const platform::Reward&)> on
     }
     AdLedger& ledger = self->network_.ledger();
     *ledgerId = ledger.Open(AdLedger::Network::AdMob, self->format_, self->unitId_);
-    ledger.Pay(*ledgerId, value.Value, value.CurrencyCode);
     self->network_.engine().application().Cover();
     self->Raise(self->OnAdFullScreenContentOpened);
     self->Raise(self->OnAdImpressionRecorded);
     // A cached ad shows without a connection; its paid event needs one, and it comes even if the ad
-    // has been destroyed since: the impression was made.
-    self->network_.connection().WhenOnline(
-        [self, value] { self->network_.Raise([self, value] { self->OnAdPaid.Invoke(value); }); });
+    // has been destroyed since: the impression was made. It is earned when reported: one the
+    // network never hears of before the app ends is never paid.
+    self->network_.connection().WhenOnline([self, value, id = *ledgerId] {
+      self->network_.ledger().Pay(id, value.Value, value.CurrencyCode);
+      self->network_.Raise([self, value] { self->OnAdPaid.Invoke(value); });
+    });
   });
   if (plan.outcome == ShowPlan::Outcome::Tapped)
     AnswerAfter(e, kOpenDelay + plan.clickAt, [self, ledgerId] {

@@ -119,11 +119,6 @@ std::optional<platform::ConfigValue> SimRemoteConfig::GetValue(std::string_view 
   return std::nullopt;
 }
 
-void SimAnalytics::LogEvent(std::string_view name,
-                            const std::vector<platform::AnalyticsParameter>& parameters) {
-  store_->Record({"firebase", "event", std::string(name), parameters, engine_.clock().UtcNow()});
-}
-
 platform::PendingPtr<std::string> SimCloudMessaging::TokenAsync() {
   auto answer = platform::MakePending<std::string>();
   AnswerAfter(engine_, latency_, [answer, token = token_] { answer->Fulfil(token); });

@@ -12,6 +12,7 @@
 #include "sim/AppInstance.h"
 #include "sim/EventStore.h"
 #include "sim/RemoteTemplate.h"
+#include "sim/SimAnalytics.h"
 
 namespace engine {
 class Engine;
@@ -88,27 +89,6 @@ class SimRemoteConfig final : public platform::RemoteConfig {
   int serverFetches_ = 0;
   int fetchRequests_ = 0;
   std::shared_ptr<int> alive_ = std::make_shared<int>();  // pending answers skip a replaced service
-};
-
-// Analytics that records every event, in order, in the event store.
-class SimAnalytics final : public platform::Analytics {
- public:
-  SimAnalytics(engine::Engine& engine, std::shared_ptr<EventStore> store)
-      : engine_(engine), store_(std::move(store)) {}
-  void LogEvent(std::string_view name, const std::vector<platform::AnalyticsParameter>& parameters) override;
-  void SetUserProperty(std::string_view name, std::string_view value) override {
-    userProperties_[std::string(name)] = std::string(value);
-  }
-  void SetAnalyticsCollectionEnabled(bool enabled) override { collection_ = enabled; }
-
-  [[nodiscard]] const std::map<std::string, std::string>& userProperties() const { return userProperties_; }
-  [[nodiscard]] bool collectionEnabled() const { return collection_; }
-
- private:
-  engine::Engine& engine_;
-  std::shared_ptr<EventStore> store_;
-  std::map<std::string, std::string> userProperties_;
-  bool collection_ = false;
 };
 
 // Push messaging: a token after a latency, and messages pushed by the test or the simulator.

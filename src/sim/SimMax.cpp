@@ -184,11 +184,14 @@ void SimMax::ShowFullScreen(Kind k, const std::string& unitId) {
       return;
     }
     *ledgerId = ledger_->Open(AdLedger::Network::Max, FormatOf(k), unitId);
-    ledger_->Pay(*ledgerId, std::llround(value * 1e6), "USD");
     engine_.application().Cover();
     EventsOf(k).OnAdDisplayedEvent.Invoke(unitId, info);
-    // A cached ad shows without a connection; its revenue is reported once there is one.
-    connection_.WhenOnline([this, k, unitId, value] { RaiseRevenue(k, unitId, value); });
+    // A cached ad shows without a connection; its revenue is reported, and earned, once there is
+    // one: an impression the network never hears of before the app ends is never paid.
+    connection_.WhenOnline([this, k, unitId, value, id = *ledgerId] {
+      ledger_->Pay(id, std::llround(value * 1e6), "USD");
+      RaiseRevenue(k, unitId, value);
+    });
   });
   if (plan.outcome == ShowPlan::Outcome::Tapped)
     AnswerAfter(engine_, kOpenDelay + plan.clickAt, [this, k, unitId, info, ledgerId] {

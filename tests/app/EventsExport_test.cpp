@@ -211,19 +211,26 @@ TEST_F(EventsExport, TakesTheSelectedRunAndStampsEveryRowWithItsInstallAndSessio
       "json_type(row, '$.event_timestamp'), "
       "strftime('%Y%m%d', json_extract(row, '$.event_timestamp') / 1000000, 'unixepoch') "
       "FROM events_export");
-  // The install's id is the app-instance id `howl play` keeps with it and prints in its header.
+  // The install's user_pseudo_id is the app instance id drawn from the randomization id `howl play`
+  // keeps with the install and prints in its header: 32 hex digits, never that id itself.
   const auto play = Howl("play --chapters 1-1 --open-world 0" + Folder());
   const auto at = play.out.find("  install ");
   ASSERT_NE(at, std::string::npos) << play.out;
   const std::string id = play.out.substr(at + 10, play.out.find(' ', at + 10) - at - 10);
+  ASSERT_EQ(rows.size(), 1u);
+  const std::string pseudoId = rows[0][1];
+  EXPECT_THAT(pseudoId, testing::MatchesRegex("[0-9a-f]{32}"));
+  EXPECT_NE(pseudoId, id);
   EXPECT_EQ(rows,
-            (std::vector<std::vector<std::string>>{{"20260102", id, "2", "ANDROID", "ANDROID", "en-us", "US",
-                                                    "com.howlgames.howl", "integer", "20260102"}}));
-  // Every parameter has its key and exactly one value of its kind.
-  EXPECT_EQ(table.Rows("SELECT count(*) FROM events_export, json_each(row, '$.event_params') p "
-                       "WHERE json_type(p.value, '$.key') != 'text' OR "
-                       "(SELECT count(*) FROM json_each(p.value, '$.value')) != 1")[0][0],
-            "0");
+            (std::vector<std::vector<std::string>>{{"20260102", pseudoId, "2", "ANDROID", "ANDROID", "en-us",
+                                                    "US", "com.howlgames.howl", "integer", "20260102"}}));
+  // Every parameter has its key and all four value keys, exactly one of them set.
+  EXPECT_EQ(
+      table.Rows("SELECT count(*) FROM events_export, json_each(row, '$.event_params') p "
+                 "WHERE json_type(p.value, '$.key') != 'text' OR "
+                 "(SELECT count(*) FROM json_each(p.value, '$.value')) != 4 OR "
+                 "(SELECT count(*) FROM json_each(p.value, '$.value') v WHERE v.type != 'null') != 1")[0][0],
+      "0");
   EXPECT_EQ(
       table.Rows("SELECT json_extract(p.value, '$.value.int_value') FROM events_export, "
                  "json_each(row, '$.event_params') p WHERE json_extract(row, '$.event_name') = 'AdPaid' "
@@ -337,15 +344,63 @@ TEST_F(EventsExport, AFleetOnTwoWorkerThreadsWritesEachPlayersEventsAndTheirReve
     exported[row[0]] = std::stod(row[1]);
     impressions += std::stoi(row[2]);
   }
-  // The fleet counts a session's revenue on the day the session began; the events carry their own
-  // time, so a session over midnight splits them. Online all along, every paid impression reaches
-  // the analytics, so the totals agree.
-  double exportedTotal = 0, fleetTotal = 0;
-  for (const auto& [date, revenue] : exported) exportedTotal += revenue;
-  for (const auto& [date, revenue] : fleetRevenue) fleetTotal += revenue;
-  EXPECT_NEAR(exportedTotal, fleetTotal, 1e-6 * impressions);
+  // The fleet dates each impression's revenue by its payment, as the export dates its event; what a
+  // session over the run's last midnight was paid after it lies beyond the fleet's days.
+  std::string last = figures["calendar_days"].back()["date"];
+  std::erase(last, '-');
+  double exportedTotal = 0;
+  for (const auto& [date, revenue] : exported) {
+    if (date > last) continue;
+    EXPECT_NEAR(revenue, fleetRevenue[date], 1e-6 * impressions) << date;
+    exportedTotal += revenue;
+  }
   EXPECT_GT(exportedTotal, 0);
   EXPECT_EQ(sessions, fleetSessions);
+}
+
+// With a fifth of the sessions offline and connection drops, the events logged offline reach the
+// export later with their own times, and impressions shown offline are paid when reported: by
+// event_date, the paid-impression revenue is the fleet's calendar-day revenue to the micro-dollar,
+// and the players with an event that day are its DAU.
+TEST_F(EventsExport, OfflineSessionsAndDropsLeaveTheExportsDaysEqualToTheFleets) {
+  const auto population =
+      Write("population.json", R"({"connection": {"offline_share": 0.2, "drops_per_hour": 4}})");
+  const auto dir = dir_ / "export";
+  const auto json = dir_ / "fleet.json";
+  auto r =
+      Howl("fleet --players 24 --days 3 --seed 14 --installs-over 1 --quiet --population '" +
+           population.string() + "' --export-events '" + dir.string() + "' --json '" + json.string() + "'");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  ExportTable all;
+  for (const auto& file : std::filesystem::directory_iterator(dir)) all.Load(file.path());
+  std::map<std::string, std::pair<std::string, std::string>> exported;  // date: DAU, revenue
+  for (const auto& row : all.Rows("SELECT json_extract(row, '$.event_date'), count(DISTINCT "
+                                  "json_extract(row, '$.user_pseudo_id')) FROM events_export GROUP BY 1"))
+    exported[row[0]].first = row[1];
+  for (const auto& row : all.Rows(
+           "SELECT json_extract(row, '$.event_date'), CAST(sum(round(1e6 * coalesce(json_extract(p.value, "
+           "'$.value.int_value'), json_extract(p.value, '$.value.float_value'), json_extract(p.value, "
+           "'$.value.double_value')))) AS INTEGER) FROM events_export, json_each(row, '$.event_params') p "
+           "WHERE json_extract(row, '$.event_name') = 'AdPaid' AND json_extract(p.value, '$.key') = 'value' "
+           "GROUP BY 1"))
+    exported[row[0]].second = row[1];
+  std::ifstream in(json);
+  std::stringstream text;
+  text << in.rdbuf();
+  std::map<std::string, std::pair<std::string, std::string>> fleet;
+  int offline = 0;
+  const Json figures = Json::parse(text.str());
+  for (const auto& day : figures["calendar_days"]) {
+    std::string date = day["date"];
+    std::erase(date, '-');
+    fleet[date] = {std::to_string(day["dau"].get<int>()),
+                   std::to_string(std::llround(day["revenue"].get<double>() * 1e6))};
+  }
+  for (const auto& row : all.Rows("SELECT count(*) FROM events_export WHERE "
+                                  "json_extract(row, '$.event_server_timestamp_offset') > 0"))
+    offline = std::stoi(row[0]);
+  EXPECT_GT(offline, 0) << "some events went out late";
+  EXPECT_EQ(exported, fleet);
 }
 
 }  // namespace

@@ -108,6 +108,7 @@ fleet::PlayerRow SomePlayer(std::uint64_t index) {
     s.calendarDay = k;
     s.impressions[1][0] = 3 + k;
     s.revenueMicros[1][0] = 45'000 + static_cast<std::int64_t>(index);
+    s.nextDayMicros[1] = k == 1 ? 5'000 : 0;  // the second session crossed midnight
     s.loads[1][0] = 4;
     s.fills[1][0] = 3;
     s.loads[4][1] = 7;  // a cell with loads only
@@ -172,6 +173,8 @@ TEST(PartFile, RefusesAWrongFieldAndSaysWhere) {
       {"[[1,0,3,45003,4,3],[4,1,0,0,7,0]]", "[[4,1,0,0,7,0],[1,0,3,45003,4,3]]",
        "arms[0].rows[0].sessions[0][13][1]: ad cells out of order or repeated"},
       {"[4,1,0,0,7,0]]", "[4,1,0,0,0,0]]", "sessions[0][13][1]: an ad cell with nothing in it"},
+      {"[0,5000,0,0,0,0]", "[0,50000,0,0,0,0]",
+       "sessions[1]: more paid after midnight than the session's revenue"},
       {"\"thresholds\":[0,1,-1,-1,-1]", "\"thresholds\":[0,1,-1,-1,-1,-1]",
        "thresholds: expected 0 to 5 elements"},
       {"\"install_ms\":3000,", "\"install_ms\":3000,\"extra\":1,", "arms[0].rows[0]: unknown key \"extra\""},

@@ -106,7 +106,13 @@ void WriteSession(fmt::memory_buffer& out, const SessionRow& s) {
                      s.revenueMicros[f][n], s.loads[f][n], s.fills[f][n]);
       first = false;
     }
-  out.append(std::string_view("]]"));
+  out.push_back(']');
+  // What was paid after the session's midnight, only when there is any (older parts have none).
+  if (std::any_of(s.nextDayMicros.begin(), s.nextDayMicros.end(), [](std::int64_t v) { return v != 0; })) {
+    out.push_back(',');
+    WriteList(out, s.nextDayMicros);
+  }
+  out.push_back(']');
 }
 
 void WritePlayer(fmt::memory_buffer& out, const PlayerRow& p) {
@@ -290,7 +296,7 @@ void ReadCells(const Json& v, SessionRow& s) {
 }
 
 SessionRow ReadSession(const Json& v, int days) {
-  const auto& a = Array(v, kSessionFields, kSessionFields);
+  const auto& a = Array(v, kSessionFields, kSessionFields + 1);
   const std::int64_t runMs = days * kDayMs;
   auto at = [&](std::size_t field, std::int64_t low, std::int64_t high) {
     return WithinIndex(field, [&] { return Int(a[field], low, high); });
@@ -316,6 +322,11 @@ SessionRow ReadSession(const Json& v, int days) {
     });
   });
   WithinIndex(kCells, [&] { ReadCells(a[kCells], s); });
+  if (a.size() > kSessionFields)
+    WithinIndex(kSessionFields, [&] { ReadFixed(a[kSessionFields], s.nextDayMicros, 0, kMaxMicros); });
+  for (int f = 0; f < kFormats; ++f)
+    if (s.nextDayMicros[f] > s.revenueMicros[f][0] + s.revenueMicros[f][1])
+      Fail("more paid after midnight than the session's revenue");
   return s;
 }
 

@@ -32,16 +32,42 @@ struct DaySums {
   std::int64_t ms = 0, revenue = 0;
   std::array<std::array<std::int64_t, kNetworks>, kFormats> impressions{}, revenueBy{}, loads{}, fills{};
   std::array<std::int64_t, kFormats> shows{};
+  std::array<std::int64_t, kFormats> paid{};  // revenue by the day of its payment
 };
+
+// Revenue by format paid on calendar day `day`: by the sessions that started that day, less what was
+// paid after their midnight, and what the sessions of the day before were paid after theirs.
+void AddPaid(const SessionRow& s, int day, DaySums& d) {
+  for (int f = 0; f < kFormats; ++f) {
+    const std::int64_t whole = s.revenueMicros[f][0] + s.revenueMicros[f][1];
+    const std::int64_t paid = s.calendarDay == day ? whole - s.nextDayMicros[f] : s.nextDayMicros[f];
+    d.paid[f] += paid;
+    d.revenue += paid;
+  }
+}
+
+// Whether the session was under way at some time of calendar day `day`: one that crosses midnight
+// counts on both days.
+bool SpansDay(const SessionRow& s, int day) {
+  const std::int64_t last = s.startMs + std::max<std::int64_t>(s.lengthMs, 1) - 1;
+  return s.startMs / kDayMs <= day && last / kDayMs >= day;
+}
+
+bool ActiveOnCalendarDay(const PlayerRow& p, int day) {
+  for (const SessionRow& s : p.sessions)
+    if (SpansDay(s, day)) return true;
+  return false;
+}
 
 DaySums SumDay(const PlayerRow& p, int day) {
   DaySums d;
+  d.active = ActiveOnCalendarDay(p, day);
   for (const SessionRow& s : p.sessions) {
+    if (s.calendarDay == day - 1) AddPaid(s, day, d);
     if (s.calendarDay != day) continue;
-    d.active = true;
+    AddPaid(s, day, d);
     ++d.sessions;
     d.ms += s.lengthMs;
-    d.revenue += s.Revenue();
     for (int f = 0; f < kFormats; ++f) {
       d.shows[f] += s.showRequests[f];
       for (int n = 0; n < kNetworks; ++n) {
@@ -63,11 +89,13 @@ CalendarDayFigures CalendarDay(const std::vector<PlayerRow>& rows, int day) {
   std::array<Pairs, kFormats> perDau, fill, show, arpdauBy;
   std::array<std::array<Pairs, kNetworks>, kFormats> ecpm;
   std::int64_t revenue = 0, ms = 0;
-  int away = 0;  // players without a session that day: nothing to add to any sum but their count
+  // Players without a session that day or the day before (which may run past midnight and be paid
+  // after it): nothing to add to any sum but their count.
+  int away = 0;
   for (const PlayerRow& p : rows) {
     if (p.installMs / kDayMs == day) ++c.installs;
     if (std::none_of(p.sessions.begin(), p.sessions.end(),
-                     [&](const SessionRow& s) { return s.calendarDay == day; })) {
+                     [&](const SessionRow& s) { return s.calendarDay == day || s.calendarDay == day - 1; })) {
       ++away;
       continue;
     }
@@ -80,7 +108,7 @@ CalendarDayFigures CalendarDay(const std::vector<PlayerRow>& rows, int day) {
     for (int f = 0; f < kFormats; ++f) {
       const std::int64_t impressions = d.impressions[f][0] + d.impressions[f][1];
       perDau[f].Add(static_cast<double>(impressions), d.active ? 1 : 0);
-      arpdauBy[f].Add(static_cast<double>(d.revenueBy[f][0] + d.revenueBy[f][1]) / 1e6, d.active ? 1 : 0);
+      arpdauBy[f].Add(static_cast<double>(d.paid[f]) / 1e6, d.active ? 1 : 0);
       fill[f].Add(static_cast<double>(d.fills[f][0] + d.fills[f][1]),
                   static_cast<double>(d.loads[f][0] + d.loads[f][1]));
       show[f].Add(static_cast<double>(impressions), static_cast<double>(d.shows[f]));
@@ -111,6 +139,20 @@ bool Qualifies(const PlayerRow& p, int day, const FleetSettings& s) {
   return p.installMs + (day + 1) * kDayMs <= s.days * kDayMs;
 }
 
+// Retention by calendar days: a session on the n-th calendar day after the install's date, of the
+// players whose that day ended inside the run.
+void CalendarRetention(const std::vector<PlayerRow>& rows, int day, const FleetSettings& s,
+                       CohortDayFigures& c) {
+  std::vector<double> active;
+  for (const PlayerRow& p : rows) {
+    const int on = static_cast<int>(p.installMs / kDayMs) + day;
+    if (on >= s.days) continue;
+    active.push_back(ActiveOnCalendarDay(p, on) ? 1 : 0);
+  }
+  c.calendarQualifying = static_cast<int>(active.size());
+  c.calendarRetention = ShareOf(active);
+}
+
 CohortDayFigures CohortDay(const std::vector<PlayerRow>& rows, int day, const FleetSettings& s) {
   CohortDayFigures c;
   c.day = day;
@@ -127,6 +169,7 @@ CohortDayFigures CohortDay(const std::vector<PlayerRow>& rows, int day, const Fl
     }
   }
   c.retention = ShareOf(active);
+  CalendarRetention(rows, day, s, c);
   c.revenuePerInstall = NotNegative(MeanOf(revenue));
   for (int t = 0; t < kThresholds; ++t) c.thresholdShares[t] = ShareOf(fired[t]);
   return c;

@@ -54,6 +54,10 @@ struct CohortDayFigures {
   int day = 0;
   int qualifying = 0;
   Estimate retention;
+  // Dashboards' retention: the share, of the players whose n-th calendar day (UTC) after their
+  // install's date ended inside the run, with a session on that day.
+  int calendarQualifying = 0;
+  Estimate calendarRetention;
   Estimate revenuePerInstall;  // install to the end of day n
   std::array<Estimate, kThresholds> thresholdShares;
 };

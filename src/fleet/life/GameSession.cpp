@@ -78,6 +78,16 @@ void CountAds(const sim::AdLedger& ledger, double menuAt, SessionRow& row) {
   }
 }
 
+// The revenue paid after the first midnight following the session's start (`startMs` since the run's
+// start, and the run starts at a midnight).
+void SplitAtMidnight(const sim::AdLedger& ledger, std::int64_t startMs, SessionRow& row) {
+  constexpr std::int64_t kDayMs = 24LL * 3600 * 1000;
+  const std::int64_t midnight = (startMs / kDayMs + 1) * kDayMs;
+  for (const sim::AdLedger::Entry& e : ledger.entries())
+    if (e.paidAt >= 0 && startMs + static_cast<std::int64_t>(e.paidAt * 1000) >= midnight)
+      row.nextDayMicros[Formatted(e.format)] += e.valueMicros;
+}
+
 // Each ad the networks showed: when (seconds into the session), what, where, how it ended, its value.
 void DescribeAds(const sim::AdLedger& ledger, std::vector<std::string>& lines) {
   for (const sim::AdLedger::Entry& e : ledger.entries())
@@ -171,6 +181,15 @@ sim::SimProfile GameSession::ProfileFor(const PlayerTraits& traits, const Sessio
   return p;
 }
 
+// What the device still holds at the quit goes with the upload the system runs once the device is
+// online again, outside the app: at the session's end.
+void GameSession::KeepEvents(const sim::EventStore& store, int session, engine::Clock::TimePoint end) {
+  for (const sim::RecordedEvent& e : store.Of("firebase")) {
+    events_.push_back({session, e});
+    if (!e.stamp.sentAt) events_.back().event.stamp.sentAt = end;
+  }
+}
+
 void GameSession::WriteStore(const std::filesystem::path& folder) const {
   std::error_code error;
   std::filesystem::create_directories(folder, error);
@@ -232,6 +251,7 @@ SessionOutcome GameSession::Play(const SessionPlan& plan, const PlayerTraits& tr
 
   out.row.lengthMs = static_cast<std::int64_t>(engine.time().unscaledTime() * 1000);
   CountAds(*simulation.ledger, menuAt, out.row);
+  SplitAtMidnight(*simulation.ledger, plan.startMs, out.row);
   CountRequests(*simulation.decisions, out.row);
   out.row.rewardedOffers += summary.offersDeclined;  // offers seen: those taken and those declined
   for (const scenes::ChapterPlay& p : summary.plays) {
@@ -241,8 +261,7 @@ SessionOutcome GameSession::Play(const SessionPlan& plan, const PlayerTraits& tr
   if (inputs_.detail) DescribeAds(*simulation.ledger, out.detail);
   for (const sim::RecordedEvent& e : simulation.events->events())
     if (e.name.rfind("AdLTV_OneDay_", 0) == 0) out.eventsFired.push_back(e.name);
-  if (inputs_.keepEvents)
-    for (const sim::RecordedEvent& e : simulation.events->Of("firebase")) events_.push_back({plan.number, e});
+  if (inputs_.keepEvents) KeepEvents(*simulation.events, plan.number, engine.clock().UtcNow());
   store_ = engine.prefs().Entries();
   quintara::RestoreShippedResources();
   return out;

@@ -74,6 +74,8 @@ class GameSession final : public SessionPlayer {
   [[nodiscard]] sim::SimProfile ProfileFor(const PlayerTraits& traits, const SessionPlan& plan,
                                            const KeyedRandom& random) const;
 
+  void KeepEvents(const sim::EventStore& store, int session, engine::Clock::TimePoint end);
+
   const WorldInputs& inputs_;
   std::vector<engine::PlayerPrefs::Entry> store_;
   std::vector<SessionEvent> events_;

@@ -25,6 +25,9 @@ struct SessionRow {
   int calendarDay = 0;  // the run's calendar day (UTC date of the device clock)
   std::array<std::array<int, kNetworks>, kFormats> impressions{};
   std::array<std::array<std::int64_t, kNetworks>, kFormats> revenueMicros{};
+  // Of each format's revenue, what the networks paid after the midnight the session crossed: the
+  // calendar days date revenue by its payment.
+  std::array<std::int64_t, kFormats> nextDayMicros{};
   std::array<std::array<int, kNetworks>, kFormats> loads{};  // load requests
   std::array<std::array<int, kNetworks>, kFormats> fills{};  // loads that returned an ad
   std::array<int, kFormats> showRequests{};                  // requests the game or SDK made to show

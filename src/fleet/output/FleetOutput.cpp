@@ -59,6 +59,8 @@ Json CohortJson(const CohortDayFigures& c) {
   j["day"] = c.day;
   j["qualifying"] = c.qualifying;
   j["retention"] = Of(c.retention);
+  j["calendar_qualifying"] = c.calendarQualifying;
+  j["calendar_retention"] = Of(c.calendarRetention);
   j["revenue_per_install"] = Of(c.revenuePerInstall);
   Json shares = Json::object();
   for (int t = 0; t < kThresholds; ++t) shares[kThresholdNames[t]] = Of(c.thresholdShares[t]);
@@ -180,11 +182,13 @@ std::string FiguresText(const FleetFigures& f) {
                                 f.settings.seed, f.revenue, f.activePlayerDays, f.sessions);
   out += fmt::format("configuration: {}\n\n", ConfigurationText(f.configuration));
   out += "By cohort day n (players whose day n ended in the run), with 95% intervals\n";
-  out += fmt::format("  {:<5} {:>6}  {:<26} {:<30}\n", "day", "n", "retention", "revenue per install ($)");
+  out += fmt::format("  {:<5} {:>6}  {:<26} {:<30} {:<26}\n", "day", "n", "retention",
+                     "revenue per install ($)", "calendar-day retention");
   for (int n : {0, 1, 3, 7, 14, 30}) {
     const CohortDayFigures& c = f.cohort[static_cast<std::size_t>(n)];
-    out += fmt::format("  D{:<4} {:>6}  {:<26} {:<30}\n", n, c.qualifying, Text(c.retention, "{:.1f}%", 100),
-                       Text(c.revenuePerInstall, "{:.4f}"));
+    out += fmt::format("  D{:<4} {:>6}  {:<26} {:<30} {:<26}\n", n, c.qualifying,
+                       Text(c.retention, "{:.1f}%", 100), Text(c.revenuePerInstall, "{:.4f}"),
+                       Text(c.calendarRetention, "{:.1f}%", 100));
   }
   if (const std::string note = CohortReachNote(f.settings); !note.empty()) out += "  " + note + "\n";
   out += "\nBy calendar day (UTC)\n";
@@ -245,11 +249,13 @@ void WriteFiguresCsv(const FleetFigures& f, const std::filesystem::path& dir) {
     calendar += "\n";
   }
   std::string cohort =
-      "day,qualifying,retention,retention_low,retention_high,revenue_per_install,rpi_low,rpi_high";
+      "day,qualifying,retention,retention_low,retention_high,revenue_per_install,rpi_low,rpi_high,"
+      "calendar_qualifying,calendar_retention,calendar_retention_low,calendar_retention_high";
   for (const char* name : kThresholdNames) cohort += fmt::format(",{0},{0}_low,{0}_high", name);
   cohort += "\n";
   for (const auto& c : f.cohort) {
-    cohort += fmt::format("{},{},{},{}", c.day, c.qualifying, Csv(c.retention), Csv(c.revenuePerInstall));
+    cohort += fmt::format("{},{},{},{},{},{}", c.day, c.qualifying, Csv(c.retention),
+                          Csv(c.revenuePerInstall), c.calendarQualifying, Csv(c.calendarRetention));
     for (const auto& s : c.thresholdShares) cohort += "," + Csv(s);
     cohort += "\n";
   }

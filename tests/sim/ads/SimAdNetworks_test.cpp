@@ -536,13 +536,14 @@ TEST_F(OfflineNetworks, ACachedAdShowsOfflineAndItsPaidEventComesAtReconnection)
   ad->Destroy();  // as the SDK does once its video has closed
   runner().Advance(10);
   EXPECT_EQ(s.ledger->impressions(), 2);
-  EXPECT_GT(s.ledger->revenueMicros(), 0);
+  EXPECT_EQ(s.ledger->revenueMicros(), 0);  // earned once the networks hear of the impressions
   EXPECT_EQ(maxPaid + adMobPaid, 0);
 
   Online(true);
   runner().Frames(2);
   EXPECT_EQ(maxPaid, 1);
   EXPECT_EQ(adMobPaid, 1);
+  EXPECT_GT(s.ledger->revenueMicros(), 0);
 }
 
 TEST(Mailbox, WorkPostedFromManyThreadsRunsOnceEachInPostingOrderPerThread) {
