@@ -5,14 +5,16 @@
 #include <fstream>
 #include <string_view>
 
+#include "scenes/trace/TraceSink.h"
+
 namespace scenes::trace {
 
 // The file a trace goes to, one line after another. Throws std::runtime_error when the file cannot
 // be opened or written, naming it.
-class TraceWriter {
+class TraceWriter final : public TraceSink {
  public:
   explicit TraceWriter(const std::filesystem::path& file);
-  void Write(std::string_view line);
+  void Write(std::string_view line) override;
   // Flushes and checks that everything reached the file.
   void Close();
 
