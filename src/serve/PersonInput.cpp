@@ -5,6 +5,7 @@
 #include "engine/Button.h"
 #include "engine/GameObject.h"
 #include "scenes/PlayDirectory.h"
+#include "scenes/standins/AnimalController.h"
 #include "scenes/standins/HoldButton.h"
 #include "scenes/standins/Joystick.h"
 #include "serve/AdScreen.h"
@@ -57,10 +58,14 @@ void PersonInput::Apply(AdScreen& ads) {
   if (!d) return;
   if (now.stick) {
     if (scenes::Joystick* j = d->joystick.get()) {
-      if (now.stick->first == 0 && now.stick->second == 0)
+      if (now.stick->first == 0 && now.stick->second == 0) {
         j->Release();
-      else
-        j->Drag({now.stick->first, now.stick->second});
+      } else {
+        // The page shows the map north up: the person's finger turns with the camera, as a
+        // player's thumb does on the phone, so that up on the map is up for the wolf.
+        const float yaw = d->camera ? d->camera->defaultAngle() : 0;
+        j->Drag(scenes::AnimalController::GroundToStick({now.stick->first, 0, now.stick->second}, yaw));
+      }
     }
   }
   if (now.attack)

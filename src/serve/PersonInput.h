@@ -18,7 +18,7 @@ class PersonInput {
   enum class Key { Main, Back };
   enum class AdAction { Tap, Close };
 
-  // From the server. The stick is clamped to length 1.
+  // From the server. The stick is the way to go on the map (x east, y north), clamped to length 1.
   void Stick(float x, float y);
   void Attack(bool held);
   // A button by its id on the page (its panel's name and its own, "Panel/Button").

@@ -121,7 +121,14 @@ function HowlMap(canvas) {
     for (id in movers) if (movers[id].at && movers[id].def.c !== 'wolf') drawMover(movers[id]);
     for (id in movers) if (movers[id].at && movers[id].def.c === 'wolf') drawMover(movers[id]);
   }
-  return {line: line, draw: draw, reset: reset, wolf: wolf, toCanvas: at, colors: COLORS};
+  // What is on the map now: [kind, name, x, z, heading or radius], fixtures first.
+  function things() {
+    var out = [], id;
+    for (id in fixtures) if (fixtures[id].on) { var d = fixtures[id].def; out.push([d.c, d.n, d.x, d.z, d.r || 0]); }
+    for (id in movers) if (movers[id].at) { var m = movers[id]; out.push([m.def.c, m.def.n, m.at.x, m.at.z, m.at.h]); }
+    return out;
+  }
+  return {line: line, draw: draw, reset: reset, wolf: wolf, things: things, toCanvas: at, colors: COLORS};
 }
 )js";
 

@@ -21,11 +21,13 @@ html,body{margin:0;height:100%;overflow:hidden;font:14px/1.35 system-ui,sans-ser
 .panel button{display:block;width:100%;margin:5px 0;padding:8px 10px;font-size:14px;border-radius:7px;border:1px solid #1d4ed8;background:#eff6ff;color:#1e3a8a;cursor:pointer}
 .panel button[disabled]{border-color:#d1d5db;background:#f3f4f6;color:#9ca3af;cursor:default}
 .panel button .k{float:right;font-size:11px;color:#6b7280}
-.panel.hud{position:fixed;left:8px;bottom:8px;top:auto;min-width:0;padding:4px 8px}
+.panel.hud{position:fixed;left:8px;top:44px;min-width:0;padding:2px 8px;background:rgba(255,255,255,.85)}
+.panel.hud button{display:inline-block;width:auto;margin:3px 4px 3px 0;padding:4px 8px;font-size:12px}
+body.touch .panel.hud{top:auto;bottom:180px}
 #toast{position:fixed;left:50%;bottom:90px;transform:translateX(-50%);background:#111827;color:#fff;border-radius:16px;padding:6px 14px;display:none}
 #status{position:fixed;left:50%;top:8px;transform:translateX(-50%);background:#fef3c7;border-radius:6px;padding:3px 10px;font-size:12px;display:none}
 .banner{position:fixed;background:#fde68a;border:1px solid #b45309;color:#78350f;font-size:11px;display:flex;align-items:center;justify-content:center;max-width:100vw;box-sizing:border-box}
-#ad{position:fixed;inset:0;background:#0f172a;color:#f8fafc;display:none;flex-direction:column;align-items:center;justify-content:center;z-index:10}
+#ad{position:fixed;inset:0;background:rgba(15,23,42,.94);color:#f8fafc;display:none;flex-direction:column;align-items:center;justify-content:center;z-index:10}
 #ad h1{margin:0;font-size:24px}#ad .net{color:#94a3b8;margin:4px 0 18px}
 #adBody{width:min(80vw,480px);height:min(40vh,300px);border:2px dashed #64748b;border-radius:12px;display:flex;align-items:center;justify-content:center;cursor:pointer;text-align:center;padding:10px;box-sizing:border-box}
 #adLeft{font-size:32px;margin:16px 0 4px;font-variant-numeric:tabular-nums}#adNote{color:#cbd5e1;font-size:13px}
@@ -93,8 +95,8 @@ function showPanels() {
   ui.panels.forEach(function(p) {
     var div = el('div', undefined, 'panel');
     div.dataset.panel = p.n;
-    var onlyHud = p.b.every(function(b) { return b.role === 'pause' || /Jump/.test(b.n); });
-    if (onlyHud) div.classList.add('hud');
+    var hud = p.b.some(function(b) { return b.role === 'pause'; });
+    if (hud) div.classList.add('hud');
     else div.appendChild(el('h2', words(p.n)));
     p.texts.forEach(function(t) { div.appendChild(el('p', t)); });
     if (ui.chapter && p.b.some(function(b) { return /Next|Unlock|Left|Right/.test(b.n); }))
@@ -232,6 +234,7 @@ requestAnimationFrame(loop);
 window.howlServe = {
   plays: function() { return plays; },
   wolf: function() { return map.wolf(); },
+  things: function() { return map.things(); },
   coins: function() { return ui ? ui.coins : null; },
   panels: function() { return ui ? ui.panels : []; },
   ad: function() { return fs; },
@@ -247,7 +250,7 @@ std::string PlayPage::Html() {
   std::string html;
   html += "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">\n";
   html += "<meta name=\"viewport\" content=\"width=device-width,initial-scale=1,user-scalable=no\">\n";
-  html += "<title>Howl</title>\n<style>";
+  html += "<link rel=\"icon\" href=\"data:,\">\n<title>Howl</title>\n<style>";
   html += kStyle;
   html += "</style></head>\n<body>\n";
   html += kBody;
