@@ -36,7 +36,7 @@ body.touch .panel.hud{top:auto;bottom:180px}
 #stick{position:fixed;left:24px;bottom:24px;width:140px;height:140px;border-radius:50%;background:rgba(30,64,175,.15);border:2px solid rgba(30,64,175,.4);touch-action:none}
 #knob{position:absolute;left:45px;top:45px;width:50px;height:50px;border-radius:50%;background:rgba(30,64,175,.55)}
 #attack{position:fixed;right:28px;bottom:40px;width:96px;height:96px;border-radius:50%;background:rgba(220,38,38,.35);border:2px solid rgba(185,28,28,.6);color:#7f1d1d;font-weight:600;touch-action:none}
-body.touch #touch{display:block}body.touch #corner{width:180px;font-size:10px}
+body.touch #touch{display:block}body.touch #corner{top:44px;width:170px;font-size:9px;max-height:26vh;overflow:auto}
 )";
 
 constexpr const char* kBody = R"(<canvas id="map"></canvas>
