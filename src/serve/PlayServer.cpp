@@ -126,6 +126,13 @@ PlayServer::PlayServer(const ServeAddress& address, std::string page, StreamHub&
     : http_(std::make_unique<Library>()), address_(address), key_(RandomHex(16)) {
   httplib::Server& s = http_->server;
   s.set_payload_max_length(kMaxBody);
+  // The library's default shares the port (SO_REUSEPORT), so that a second howl on the same port
+  // would bind as well and the two would split the pages between them: only reuse a port no one
+  // listens on any more.
+  s.set_socket_options([](socket_t sock) {
+    int yes = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+  });
   s.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
     ++requests_;
     res.set_header("Cache-Control", "no-store");
