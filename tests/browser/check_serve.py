@@ -244,7 +244,7 @@ def play_chapter_to_win(page, shots, timeout=240):
         if not goal:
             time.sleep(0.2)
             continue
-        if steps == 20:
+        if steps == 3:
             page.driver.save_screenshot(str(shots / "serve-chapter.png"))
         prey_near = any(k == "prey" and math.hypot(x - wolf["x"], z - wolf["z"]) < 2 for k, _, x, z, _ in things)
         if prey_near:
