@@ -101,7 +101,8 @@ void ServeAtTheFrameRate(benchmark::State& state) {
     std::thread reader([&] { page.Run(); });
     const double cpuBefore = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
     const Clock::time_point start = Clock::now();
-    (void)served.Run(playthrough, [&] { return Clock::now() - start > std::chrono::duration<double>(seconds); });
+    (void)served.Run(playthrough,
+                     [&] { return Clock::now() - start > std::chrono::duration<double>(seconds); });
     const double wall = std::chrono::duration<double>(Clock::now() - start).count();
     const double cpu = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpuBefore;
     page.stop = true;

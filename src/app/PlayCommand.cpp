@@ -194,7 +194,8 @@ void SetUpConditions(const PlayOptions& options, engine::Engine& engine, const s
   if (!options.remote.empty()) {
     // Read here so a refused file refuses the run before anything is recorded; read again for the
     // install once the run is settled (below, after PlayRun).
-    std::string error = simulation.remoteConfig->LoadRemoteFile(options.remote, RemoteInstance(options, options.installId));
+    std::string error =
+        simulation.remoteConfig->LoadRemoteFile(options.remote, RemoteInstance(options, options.installId));
     if (!error.empty()) throw std::invalid_argument("--remote " + options.remote + ": " + error);
     WarnAboutRemoteKeys(options.remote, ReadFile("--remote", options.remote));
   }
@@ -248,7 +249,8 @@ int Play(const PlayOptions& options) {
   const serve::ServeAddress address =
       serve::ServeAddress::Parse(options.serve.empty() ? kServeDefault : options.serve);
   if (options.serving)
-    served = std::make_unique<serve::ServedPlay>(runner, simulation, serve::ServeRequest{address, options.speed});
+    served =
+        std::make_unique<serve::ServedPlay>(runner, simulation, serve::ServeRequest{address, options.speed});
   // Last of the set-up, once nothing more can refuse the options: a refused run records nothing.
   PlayRun run(engine, options.fresh, options.clock, options.seed);
   *simulation.run = run.identity();
@@ -364,16 +366,19 @@ void AddPlayCommand(CLI::App& app, int& exitCode) {
                    "Write a self-contained HTML page of the run: its timeline and summary (opens offline)");
   AddTraceOption(*play, options->trace);
   auto* serveOption =
-      play->add_option("--serve", options->serve,
-                       fmt::format("Let a person play in a browser instead of the autopilot: serve the game on "
-                                   "[ADDR:]PORT (default {}; port 0: any free one) and print the address to "
-                                   "open, with its one-time key. Ctrl-C ends the run",
-                                   kServeDefault))
+      play->add_option(
+              "--serve", options->serve,
+              fmt::format("Let a person play in a browser instead of the autopilot: serve the game on "
+                          "[ADDR:]PORT (default {}; port 0: any free one) and print the address to "
+                          "open, with its one-time key. Ctrl-C ends the run",
+                          kServeDefault))
           ->expected(0, 1)
           ->type_name("[ADDR:]PORT");
-  play->add_option("--speed", options->speed, "With --serve: run the clock this many times faster (for tests)")
+  play->add_option("--speed", options->speed,
+                   "With --serve: run the clock this many times faster (for tests)")
       ->check(FiniteRange(0.01, 1000))
-      ->capture_default_str();
+      ->capture_default_str()
+      ->needs(serveOption);
   play->callback([options, play, serveOption, &exitCode] {
     options->serving = serveOption->count() > 0;
     options->commandLine = CommandLine(*play);

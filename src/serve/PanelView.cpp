@@ -74,7 +74,8 @@ engine::Button* ByRole(const engine::World& world, std::initializer_list<scenes:
       if (b->interactable() && RoleOf(*b) == role) return b;
   for (std::string_view name : names)
     for (engine::Button* b : shown)
-      if (b->interactable() && !RoleOf(*b) && b->gameObject().name().find(name) != std::string::npos) return b;
+      if (b->interactable() && !RoleOf(*b) && b->gameObject().name().find(name) != std::string::npos)
+        return b;
   return nullptr;
 }
 

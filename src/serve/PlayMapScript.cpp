@@ -56,48 +56,35 @@ function HowlMap(canvas) {
   }
   function at(x, z) { return {x: ox + x * scale, y: canvas.height - (oz + z * scale)}; }
   function dir(h) { var r = h * Math.PI / 180; return {x: Math.sin(r), y: -Math.cos(r)}; }
-  function ring(p, r, color, fill) {
-    ctx.beginPath(); ctx.arc(p.x, p.y, Math.max(r, 2), 0, 2 * Math.PI);
-    if (fill) { ctx.fillStyle = fill; ctx.fill(); }
-    ctx.strokeStyle = color; ctx.lineWidth = 1.5; ctx.stroke();
+  // Round things: [radius in metres (0: a fixed size in pixels), pixels, filled].
+  var ROUND = {danger: [1, 0, 0.15], coin: [0, 4, 1], rock: [1, 0, 1], safe: [0, 4, 0.5], goal: [1, 0, 0],
+    check: [1, 0, 0], den: [1, 0, 0.2]};
+  // Movers: [dot pixels, heading pixels].
+  var MOVING = {wolf: [8, 20], enemy: [7, 12], prey: [5, 10], meat: [4, 0], marker: [2, 14]};
+  function circle(x, y, r, color, alpha) {
+    ctx.beginPath(); ctx.arc(x, y, Math.max(r, 2), 0, 2 * Math.PI);
+    ctx.globalAlpha = alpha; ctx.fillStyle = color; if (alpha) ctx.fill();
+    ctx.globalAlpha = 1; ctx.strokeStyle = color; ctx.lineWidth = 1.5; ctx.stroke();
   }
   function drawFixture(f) {
     var d = f.def, p = at(d.x, d.z), color = COLORS[d.c] || '#555';
-    if (d.w) {
-      if (!f.on && d.c !== 'gate') return;
-      ctx.save(); ctx.translate(p.x, p.y); ctx.rotate((d.yaw || 0) * Math.PI / 180);
-      var w = d.w * scale, h = d.d * scale;
-      if (f.on) { ctx.fillStyle = color; ctx.fillRect(-w / 2, -h / 2, w, h); }
-      else { ctx.setLineDash([4, 3]); ctx.strokeStyle = color; ctx.lineWidth = 1.5; ctx.strokeRect(-w / 2, -h / 2, w, h); }
-      ctx.restore();
+    if (!d.w) {
+      var style = ROUND[d.c] || [1, 0, 0];
+      if (f.on) circle(p.x, p.y, style[0] ? (d.r || 0.5) * scale : style[1], color, style[2]);
       return;
     }
-    if (!f.on) return;
-    var r = (d.r || 0.5) * scale;
-    if (d.c === 'danger') ring(p, r, color, 'rgba(220,38,38,0.12)');
-    else if (d.c === 'coin') ring(p, 4, color, color);
-    else if (d.c === 'safe') { ctx.strokeStyle = color; ctx.lineWidth = 1.5; ctx.strokeRect(p.x - 4, p.y - 4, 8, 8); }
-    else if (d.c === 'rock') ring(p, r, color, color);
-    else ring(p, r, color, null);
+    if (!f.on && d.c !== 'gate') return;  // an open gate stays as a dashed outline
+    ctx.save(); ctx.translate(p.x, p.y); ctx.rotate((d.yaw || 0) * Math.PI / 180);
+    ctx.fillStyle = ctx.strokeStyle = color; ctx.setLineDash(f.on ? [] : [4, 3]);
+    ctx[f.on ? 'fillRect' : 'strokeRect'](-d.w * scale / 2, -d.d * scale / 2, d.w * scale, d.d * scale);
+    ctx.restore();
   }
   function drawMover(m) {
-    var p = at(m.at.x, m.at.z), v = dir(m.at.h), c = m.def.c, color = COLORS[c] || '#333';
-    ctx.fillStyle = color; ctx.strokeStyle = color; ctx.lineWidth = 2;
-    if (c === 'enemy') {
-      ctx.beginPath(); ctx.moveTo(p.x + v.x * 9, p.y + v.y * 9);
-      ctx.lineTo(p.x - v.x * 6 - v.y * 6, p.y - v.y * 6 + v.x * 6);
-      ctx.lineTo(p.x - v.x * 6 + v.y * 6, p.y - v.y * 6 - v.x * 6); ctx.closePath(); ctx.fill();
-    } else if (c === 'meat') { ctx.fillRect(p.x - 4, p.y - 4, 8, 8); }
-    else if (c === 'marker') {
-      ctx.beginPath(); ctx.moveTo(p.x, p.y); ctx.lineTo(p.x + v.x * 14, p.y + v.y * 14); ctx.stroke();
-    } else if (c === 'wolf') {
-      ctx.strokeStyle = COLORS.wolf; ctx.lineWidth = 3; ctx.beginPath();
-      ctx.moveTo(p.x + v.x * 8, p.y + v.y * 8); ctx.lineTo(p.x + v.x * 20, p.y + v.y * 20); ctx.stroke();
-      ctx.beginPath(); ctx.arc(p.x, p.y, 8, 0, 2 * Math.PI); ctx.fill();
-    } else {
-      ctx.beginPath(); ctx.arc(p.x, p.y, 5, 0, 2 * Math.PI); ctx.fill();
-      ctx.beginPath(); ctx.moveTo(p.x + v.x * 5, p.y + v.y * 5); ctx.lineTo(p.x + v.x * 10, p.y + v.y * 10); ctx.stroke();
-    }
+    var p = at(m.at.x, m.at.z), v = dir(m.at.h), color = COLORS[m.def.c] || '#333';
+    var size = MOVING[m.def.c] || [5, 10];
+    ctx.fillStyle = ctx.strokeStyle = color; ctx.lineWidth = 3;
+    ctx.beginPath(); ctx.arc(p.x, p.y, size[0], 0, 2 * Math.PI); ctx.fill();
+    ctx.beginPath(); ctx.moveTo(p.x, p.y); ctx.lineTo(p.x + v.x * size[1], p.y + v.y * size[1]); ctx.stroke();
   }
   function draw() {
     var W = canvas.width, H = canvas.height;

@@ -74,8 +74,7 @@ class Seats {
 
 void ApplyInput(const nlohmann::json& in, PersonInput& input) {
   if (!in.is_object()) throw std::invalid_argument("an input is a JSON object");
-  if (in.contains("sx") || in.contains("sy"))
-    input.Stick(in.value("sx", 0.0f), in.value("sy", 0.0f));
+  if (in.contains("sx") || in.contains("sy")) input.Stick(in.value("sx", 0.0f), in.value("sy", 0.0f));
   if (in.contains("a")) input.Attack(in.at("a").get<int>() != 0);
   if (in.contains("press")) input.Press(in.at("press").get<std::string>());
   if (in.contains("key")) {
@@ -102,7 +101,8 @@ ServeAddress ServeAddress::Parse(const std::string& text) {
   std::string port = text;
   if (const auto colon = text.rfind(':'); colon != std::string::npos) {
     a.host = text.substr(0, colon);
-    if (a.host.size() > 2 && a.host.front() == '[' && a.host.back() == ']') a.host = a.host.substr(1, a.host.size() - 2);
+    if (a.host.size() > 2 && a.host.front() == '[' && a.host.back() == ']')
+      a.host = a.host.substr(1, a.host.size() - 2);
     port = text.substr(colon + 1);
   }
   std::size_t used = 0;
@@ -113,7 +113,8 @@ ServeAddress ServeAddress::Parse(const std::string& text) {
     used = 0;
   }
   if (a.host.empty() || used != port.size() || port.empty() || n < 0 || n > 65535)
-    throw std::invalid_argument("--serve takes [ADDR:]PORT with a port from 0 to 65535, not \"" + text + "\"");
+    throw std::invalid_argument("--serve takes [ADDR:]PORT with a port from 0 to 65535, not \"" + text +
+                                "\"");
   a.port = n;
   return a;
 }
@@ -185,9 +186,10 @@ PlayServer::PlayServer(const ServeAddress& address, std::string page, StreamHub&
   const bool bound = address_.port == 0 ? (port_ = s.bind_to_any_port(address_.host)) > 0
                                         : s.bind_to_port(address_.host, address_.port);
   if (!bound)
-    throw std::runtime_error(fmt::format("--serve {}:{}: cannot listen there (the port is in use or the "
-                                         "address is not this machine's)",
-                                         address_.host, address_.port));
+    throw std::runtime_error(
+        fmt::format("--serve {}:{}: cannot listen there (the port is in use or the "
+                    "address is not this machine's)",
+                    address_.host, address_.port));
   if (address_.port != 0) port_ = address_.port;
   thread_ = std::thread([this] { http_->server.listen_after_bind(); });
 }

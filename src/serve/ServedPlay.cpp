@@ -43,7 +43,8 @@ struct ServedPlay::Tally {
     if (engine.scenes().GetActiveScene().buildIndex == kOpenWorldScene) openWorld = true;
     game::GameManager* gm = game::GameManager::Instance.get();
     if (!gm) return;
-    if (gm != session || gm->CurrentLevelIndex != chapter || (ended && !gm->chapterCompleted() && !gm->lossUnderWay())) {
+    if (gm != session || gm->CurrentLevelIndex != chapter ||
+        (ended && !gm->chapterCompleted() && !gm->lossUnderWay())) {
       session = gm;
       chapter = gm->CurrentLevelIndex;
       ended = false;
@@ -52,8 +53,8 @@ struct ServedPlay::Tally {
     if (!ended && (gm->chapterCompleted() || gm->lossUnderWay())) {
       ended = true;
       // A loss is the person's own: it counts as asked for.
-      plays.push_back({chapter, gm->chapterCompleted(), !gm->chapterCompleted(), 0,
-                       engine.time().time() - startedAt});
+      plays.push_back(
+          {chapter, gm->chapterCompleted(), !gm->chapterCompleted(), 0, engine.time().time() - startedAt});
     }
     if (ended && !plays.empty() && plays.back().won)
       if (const scenes::PlayDirectory* d = scenes::PlayDirectory::Current.get())

@@ -47,7 +47,8 @@ class SimFullScreenAd final : public Base, public std::enable_shared_from_this<S
   void Play(std::function<void(const platform::Reward&)> onReward);
   void FailToOpen(platform::AdError error);
   // The ad's end as `plan` has it: the reward when earned, the close, the app uncovered.
-  void Close(const ShowPlan& plan, int ledgerId, const std::function<void(const platform::Reward&)>& onReward);
+  void Close(const ShowPlan& plan, int ledgerId,
+             const std::function<void(const platform::Reward&)>& onReward);
   // The ad is up: its audience decides how it ends.
   void Hand(const ShowPlan& plan, int ledgerId, std::function<void(const platform::Reward&)> onReward);
   // Raises the event through the network (on the main loop once told to), unless destroyed by then.

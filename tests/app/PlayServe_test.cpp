@@ -139,8 +139,8 @@ TEST_F(PlayServe, EveryRequestNeedsTheKeyAndASecondPageWatchesWhileOnePlays) {
   const Address a = Split(url);
   ASSERT_EQ(a.key.size(), 32u);
   httplib::Client client(a.host, a.port);
-  for (const std::string& path : std::vector<std::string>{"/", "/?k=", "/?k=" + std::string(32, '0'), "/events", "/input",
-                                 "/events?k=" + a.key.substr(1)}) {
+  for (const std::string& path : std::vector<std::string>{
+           "/", "/?k=", "/?k=" + std::string(32, '0'), "/events", "/input", "/events?k=" + a.key.substr(1)}) {
     SCOPED_TRACE(path);
     auto res = client.Get(path.c_str());
     ASSERT_TRUE(res);
@@ -157,7 +157,8 @@ TEST_F(PlayServe, EveryRequestNeedsTheKeyAndASecondPageWatchesWhileOnePlays) {
     const std::string second = Hello(other, a.key);
     EXPECT_NE(second.find("\"play\":0"), std::string::npos) << second;
     const std::string input = "/input?k=" + a.key + "&seat=";
-    EXPECT_EQ(other.Post((input + Seat(second)).c_str(), R"({"key":"Enter"})", "application/json")->status, 409);
+    EXPECT_EQ(other.Post((input + Seat(second)).c_str(), R"({"key":"Enter"})", "application/json")->status,
+              409);
   });
   EXPECT_NE(first.find("\"play\":1"), std::string::npos) << first;
   EXPECT_EQ(howl.Interrupt(), 0) << howl.err();

@@ -20,8 +20,9 @@ class AdScreenTest : public testing_support::EngineTest {
   int taps = 0;
 
   void Open(Format format, double seconds) {
-    screen.Opened({sim::AdLedger::Network::AdMob, format, seconds, format == Format::Rewarded},
-                  [this] { ++taps; }, [this](Outcome o) { ended = o; });
+    screen.Opened(
+        {sim::AdLedger::Network::AdMob, format, seconds, format == Format::Rewarded}, [this] { ++taps; },
+        [this](Outcome o) { ended = o; });
   }
   void Wait(double seconds) {
     engine().Step(seconds);

@@ -27,9 +27,12 @@ class PersonInputTest : public testing_support::EngineTest {
     d = &kit.directory();
     engine::GameObject& panel = kit.Make("WinPanel");
     kit.Label(panel, "TotalPaid", "103");
-    kit.AddButton(panel, "Next", [this] { pressed.push_back("Next"); }, Role::Next);
-    kit.AddButton(panel, "Home", [this] { pressed.push_back("Home"); }, Role::Home);
-    kit.AddButton(panel, "DoubleReward", [this] { pressed.push_back("DoubleReward"); }, Role::Offer)
+    kit.AddButton(
+        panel, "Next", [this] { pressed.push_back("Next"); }, Role::Next);
+    kit.AddButton(
+        panel, "Home", [this] { pressed.push_back("Home"); }, Role::Home);
+    kit.AddButton(
+           panel, "DoubleReward", [this] { pressed.push_back("DoubleReward"); }, Role::Offer)
         .SetInteractable(false);
     engine::GameObject& controls = kit.Make("MobileCanvas");
     d->joystick = &controls.AddComponent<scenes::Joystick>();
@@ -52,8 +55,9 @@ TEST_F(PersonInputTest, ThePanelIsShownFromItsOwnButtonsAndLabels) {
   const auto& panel = line["panels"][0];
   EXPECT_EQ(panel["n"], "WinPanel");
   EXPECT_EQ(panel["texts"], nlohmann::json::array({"TotalPaid: 103"}));
-  EXPECT_EQ(panel["b"][0], (nlohmann::json{{"id", "WinPanel/Next"}, {"n", "Next"}, {"role", "next"}, {"on", 1},
-                                           {"key", "Enter"}}));
+  EXPECT_EQ(panel["b"][0],
+            (nlohmann::json{
+                {"id", "WinPanel/Next"}, {"n", "Next"}, {"role", "next"}, {"on", 1}, {"key", "Enter"}}));
   EXPECT_EQ(panel["b"][1]["key"], "Escape");
   EXPECT_EQ(panel["b"][2]["on"], 0);
 }
@@ -66,7 +70,8 @@ TEST_F(PersonInputTest, ClicksAndKeysPressTheScenesButtonsButNotUnderAFullScreen
   input.Apply(ads);
   EXPECT_EQ(pressed, (std::vector<std::string>{"Home", "Next"}));
 
-  ads.Opened({sim::AdLedger::Network::Max, sim::AdLedger::Format::Interstitial, 15, false}, [] {}, [](auto) {});
+  ads.Opened(
+      {sim::AdLedger::Network::Max, sim::AdLedger::Format::Interstitial, 15, false}, [] {}, [](auto) {});
   input.PressKey(serve::PersonInput::Key::Back);
   input.Apply(ads);
   EXPECT_EQ(pressed.size(), 2u);

@@ -22,19 +22,20 @@ TEST(StreamHub, ALatePageGetsThePresentAndAReadingPageEveryLineOnce) {
   hub.Write(R"({"k":"sdk","s":1})");
   hub.Write("{\"k\":\"scene\",\"n\":\"MainMenu\"}\n");
   hub.Write(R"({"k":"ui","n":1})");
-  EXPECT_EQ(Read(hub, early), (std::vector<std::string>{R"({"k":"scene","n":"MainMenu"})", R"({"k":"ui","n":1})",
-                                                         R"({"k":"sdk","s":1})", R"({"k":"ui","n":1})"}));
+  EXPECT_EQ(Read(hub, early),
+            (std::vector<std::string>{R"({"k":"scene","n":"MainMenu"})", R"({"k":"ui","n":1})",
+                                      R"({"k":"sdk","s":1})", R"({"k":"ui","n":1})"}));
   hub.Write(R"({"k":"scene","n":"Gameplay"})");
   hub.Write(R"({"k":"ent","id":4})");
   hub.Write(R"({"k":"ui","n":2})");
-  EXPECT_EQ(Read(hub, early), (std::vector<std::string>{R"({"k":"scene","n":"Gameplay"})", R"({"k":"ent","id":4})",
-                                                         R"({"k":"ui","n":2})"}));
+  EXPECT_EQ(Read(hub, early), (std::vector<std::string>{R"({"k":"scene","n":"Gameplay"})",
+                                                        R"({"k":"ent","id":4})", R"({"k":"ui","n":2})"}));
   EXPECT_TRUE(Read(hub, early).empty());
 
   serve::StreamHub::Cursor late;
-  EXPECT_EQ(Read(hub, late), (std::vector<std::string>{R"({"k":"scene","n":"Gameplay"})", R"({"k":"ent","id":4})",
-                                                        R"({"k":"ui","n":2})", R"({"k":"sdk","s":1})",
-                                                        R"({"k":"ui","n":2})"}));
+  EXPECT_EQ(Read(hub, late),
+            (std::vector<std::string>{R"({"k":"scene","n":"Gameplay"})", R"({"k":"ent","id":4})",
+                                      R"({"k":"ui","n":2})", R"({"k":"sdk","s":1})", R"({"k":"ui","n":2})"}));
 }
 
 TEST(StreamHub, AClosedStreamEndsOnceEverythingIsRead) {

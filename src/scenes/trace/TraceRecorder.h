@@ -10,6 +10,7 @@
 #include "engine/Transform.h"
 #include "scenes/trace/TraceLine.h"
 #include "scenes/trace/TraceSink.h"
+#include "scenes/trace/TraceWriter.h"
 #include "sim/AdDecision.h"
 
 namespace engine {
