@@ -148,6 +148,7 @@ function handle(l) {
       seat = l.seat; plays = l.play === 1; map.reset();
       $('who').textContent = plays ? 'you play' : 'watching';
       status(plays ? '' : 'Another page is playing: this one watches.');
+      if (!plays) setTimeout(function() { if (!ended) connect(); }, WATCHER_RETRY_MS);  // play once it is free
       document.body.dataset.serve = 'live';
       break;
     case 'over':
@@ -165,9 +166,14 @@ function handle(l) {
       map.line(l);
   }
 }
-var es = new EventSource('/events?k=' + encodeURIComponent(KEY));
-es.onmessage = function(ev) { try { handle(JSON.parse(ev.data)); } catch (e) {} };
-es.onerror = function() { if (!ended) status('Connection lost; trying again...'); };
+var es = null, WATCHER_RETRY_MS = 3000;
+function connect() {
+  if (es) es.close();
+  es = new EventSource('/events?k=' + encodeURIComponent(KEY));
+  es.onmessage = function(ev) { try { handle(JSON.parse(ev.data)); } catch (e) {} };
+  es.onerror = function() { if (!ended) status('Connection lost; trying again...'); };
+}
+connect();
 
 // ---- the keyboard
 var STICK = {KeyW: [0, 1], ArrowUp: [0, 1], KeyS: [0, -1], ArrowDown: [0, -1], KeyA: [-1, 0], ArrowLeft: [-1, 0],

@@ -1,5 +1,6 @@
 #include "serve/ServedPlay.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "engine/Runner.h"
@@ -130,6 +131,10 @@ scenes::PlaySummary ServedPlay::Run(scenes::Playthrough& playthrough, const std:
   hub_->Write(R"({"k":"over"})");
   hub_->Close();
   summary.plays = tally_->plays;
+  // The person chose what to play: the chapters asked for are the ones they played to an end.
+  for (const scenes::ChapterPlay& p : summary.plays)
+    if (std::find(summary.asked.begin(), summary.asked.end(), p.chapter) == summary.asked.end())
+      summary.asked.push_back(p.chapter);
   for (const scenes::ChapterPlay& p : summary.plays) summary.coinsEarned += p.paid;
   summary.balance = game::SavedKeys::TotalCoins.Get(engine.prefs());
   summary.openWorld = tally_->openWorld;

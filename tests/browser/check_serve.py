@@ -194,6 +194,25 @@ def keys_move_wolf(page):
     say(f"the up arrow moved the wolf from z {start['z']} to z {moved['z']}")
 
 
+def second_page_watches(url, page):
+    """A second page while one plays: it draws the same wolf, says it watches, and its keys move nothing."""
+    with ServedPage(url, width=900, height=700) as other:
+        other.log_dir = page.log_dir
+        other.load("document.body.dataset.serve === 'live'")
+        if other.run("return window.howlServe.plays();"):
+            fail("a second page plays while the first does")
+        seen = other.until("the wolf on the second page", "window.howlServe.wolf()")
+        if abs(seen["z"] - page.wolf()["z"]) > 0.5:
+            fail(f"the second page draws the wolf at {seen}, the first at {page.wolf()}")
+        if "watches" not in other.run("return document.getElementById('status').textContent;"):
+            fail("the second page does not say that it watches")
+        other.keys(Keys.ARROW_DOWN, hold=0.5)
+        time.sleep(0.3)
+        if page.wolf()["z"] < seen["z"] - 0.5:
+            fail("the watching page's keys moved the wolf")
+    say("a second page watches: the same wolf, and its keys move nothing")
+
+
 DIRECTIONS = [(Keys.ARROW_RIGHT,), (Keys.ARROW_RIGHT, Keys.ARROW_UP), (Keys.ARROW_UP,), (Keys.ARROW_UP, Keys.ARROW_LEFT),
               (Keys.ARROW_LEFT,), (Keys.ARROW_LEFT, Keys.ARROW_DOWN), (Keys.ARROW_DOWN,), (Keys.ARROW_DOWN, Keys.ARROW_RIGHT)]
 
@@ -282,6 +301,7 @@ def desktop(args):
         coins = rewarded_pays(page)
         start_chapter(page)
         keys_move_wolf(page)
+        second_page_watches(game.url, page)
         if args.win:
             play_chapter_to_win(page, args.shots)
             interstitial_over_game(page, args.shots)
