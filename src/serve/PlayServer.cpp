@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "serve/InputMessage.h"
 #include "serve/PersonInput.h"
 #include "serve/StreamHub.h"
 
@@ -15,9 +16,8 @@ namespace serve {
 
 namespace {
 
-constexpr std::size_t kMaxBody = 4096;  // an input is a few dozen bytes
-constexpr int kWaitMs = 250;            // a stream's longest wait for lines before it checks its page
-constexpr int kKeepAliveEvery = 8;      // empty waits between two keep-alive comments
+constexpr int kWaitMs = 250;        // a stream's longest wait for lines before it checks its page
+constexpr int kKeepAliveEvery = 8;  // empty waits between two keep-alive comments
 
 constexpr const char* kSecurity =
     "default-src 'none'; script-src 'unsafe-inline'; style-src 'unsafe-inline'; img-src 'self' data:; "
@@ -72,21 +72,12 @@ class Seats {
   std::string player_;
 };
 
-void ApplyInput(const nlohmann::json& in, PersonInput& input) {
-  if (!in.is_object()) throw std::invalid_argument("an input is a JSON object");
-  if (in.contains("sx") || in.contains("sy")) input.Stick(in.value("sx", 0.0f), in.value("sy", 0.0f));
-  if (in.contains("a")) input.Attack(in.at("a").get<int>() != 0);
-  if (in.contains("press")) input.Press(in.at("press").get<std::string>());
-  if (in.contains("key")) {
-    const std::string key = in.at("key").get<std::string>();
-    if (key != "Enter" && key != "Escape") throw std::invalid_argument("key is Enter or Escape");
-    input.PressKey(key == "Enter" ? PersonInput::Key::Main : PersonInput::Key::Back);
-  }
-  if (in.contains("ad")) {
-    const std::string ad = in.at("ad").get<std::string>();
-    if (ad != "tap" && ad != "close") throw std::invalid_argument("ad is tap or close");
-    input.Ad(ad == "tap" ? PersonInput::AdAction::Tap : PersonInput::AdAction::Close);
-  }
+void Apply(const InputMessage& m, PersonInput& input) {
+  if (m.stick) input.Stick(m.stick->first, m.stick->second);
+  if (m.attack) input.Attack(*m.attack);
+  if (m.press) input.Press(*m.press);
+  if (m.key) input.PressKey(*m.key == "Enter" ? PersonInput::Key::Main : PersonInput::Key::Back);
+  if (m.ad) input.Ad(*m.ad == "tap" ? PersonInput::AdAction::Tap : PersonInput::AdAction::Close);
 }
 
 }  // namespace
@@ -126,7 +117,7 @@ bool ServeAddress::loopback() const {
 PlayServer::PlayServer(const ServeAddress& address, std::string page, StreamHub& hub, PersonInput& input)
     : http_(std::make_unique<Library>()), address_(address), key_(RandomHex(16)) {
   httplib::Server& s = http_->server;
-  s.set_payload_max_length(kMaxBody);
+  s.set_payload_max_length(InputMessage::kMaxBytes);
   // The library's default shares the port (SO_REUSEPORT), so that a second howl on the same port
   // would bind as well and the two would split the pages between them: only reuse a port no one
   // listens on any more.
@@ -175,12 +166,13 @@ PlayServer::PlayServer(const ServeAddress& address, std::string page, StreamHub&
       Refuse(res, 409, "another page is playing: this one watches");
       return;
     }
-    try {
-      ApplyInput(nlohmann::json::parse(req.body), input);
-    } catch (const std::exception& e) {
-      Refuse(res, 400, std::string("bad input: ") + e.what());
+    std::string error;
+    const std::optional<InputMessage> message = InputMessage::Parse(req.body, &error);
+    if (!message) {
+      Refuse(res, 400, "bad input: " + error);
       return;
     }
+    Apply(*message, input);
     res.status = 204;
   });
   const bool bound = address_.port == 0 ? (port_ = s.bind_to_any_port(address_.host)) > 0

@@ -2,9 +2,9 @@
 #include <httplib.h>
 
 #include <atomic>
-#include <set>
-#include <nlohmann/json.hpp>
 #include <chrono>
+#include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <thread>
 
