@@ -21,9 +21,10 @@ html,body{margin:0;height:100%;overflow:hidden;font:14px/1.35 system-ui,sans-ser
 .panel button{display:block;width:100%;margin:5px 0;padding:8px 10px;font-size:14px;border-radius:7px;border:1px solid #1d4ed8;background:#eff6ff;color:#1e3a8a;cursor:pointer}
 .panel button[disabled]{border-color:#d1d5db;background:#f3f4f6;color:#9ca3af;cursor:default}
 .panel button .k{float:right;font-size:11px;color:#6b7280}
-.panel.hud{position:fixed;left:8px;top:44px;min-width:0;padding:2px 8px;background:rgba(255,255,255,.85)}
+#hudPanels{position:fixed;left:8px;top:44px}
+.panel.hud{min-width:0;padding:2px 8px;background:rgba(255,255,255,.85)}
 .panel.hud button{display:inline-block;width:auto;margin:3px 4px 3px 0;padding:4px 8px;font-size:12px}
-body.touch .panel.hud{top:auto;bottom:180px}
+body.touch #hudPanels{top:auto;bottom:180px}
 #toast{position:fixed;left:50%;bottom:90px;transform:translateX(-50%);background:#111827;color:#fff;border-radius:16px;padding:6px 14px;display:none}
 #status{position:fixed;left:50%;top:8px;transform:translateX(-50%);background:#fef3c7;border-radius:6px;padding:3px 10px;font-size:12px;display:none}
 .banner{position:fixed;background:#fde68a;border:1px solid #b45309;color:#78350f;font-size:11px;display:flex;align-items:center;justify-content:center;max-width:100vw;box-sizing:border-box}
@@ -45,6 +46,7 @@ constexpr const char* kBody = R"(<canvas id="map"></canvas>
 <h3>SDK</h3><table id="sdk"></table></div>
 <div id="banners"></div>
 <div id="panels"></div>
+<div id="hudPanels"></div>
 <div id="toast"></div>
 <div id="status"></div>
 <div id="touch"><div id="stick"><div id="knob"></div></div><button id="attack" type="button">Attack</button></div>
@@ -88,7 +90,7 @@ function rows(id, pairs) {
 function status(text) { var s = $('status'); s.textContent = text; s.style.display = text ? 'block' : 'none'; }
 
 function showPanels() {
-  var box = $('panels'); clear(box);
+  var box = $('panels'), hudBox = $('hudPanels'); clear(box); clear(hudBox);
   $('coins').textContent = ui && typeof ui.coins === 'number' ? String(ui.coins) : '-';
   if (!ui) return;
   $('where').textContent = ui.level ? 'chapter ' + ui.level : 'menu';
@@ -109,7 +111,7 @@ function showPanels() {
       button.addEventListener('click', function() { send({press: b.id}); });
       div.appendChild(button);
     });
-    box.appendChild(div);
+    (hud ? hudBox : box).appendChild(div);
   });
   var toast = $('toast');
   toast.textContent = ui.toast || ''; toast.style.display = ui.toast ? 'block' : 'none';

@@ -5,7 +5,8 @@ Starts `howl play --serve` on a free port (with --speed, so nothing waits long i
 the printed address and plays as a person does: a rewarded video watched to its end pays its coins
 and one closed early pays none (on the page, then in `howl prefs get TotalCoins` after Ctrl-C), a
 panel's button works by click and by Enter, the arrow keys move the wolf (its place read from the
-stream), and chapter 1 is played to its win. With --touch the page is opened at 390x844 with touch
+stream), a second page only watches, chapter 1 is played to its win (with --win), and the next run
+of the install shows the medium rectangle of the pause panel at the bottom right. With --touch the page is opened at 390x844 with touch
 events and the virtual stick moves the wolf. Screenshots go where --shots says.
 """
 
@@ -41,11 +42,12 @@ def say(message):
 class Game:
     """One `howl play --serve` process on a free port of the loopback."""
 
-    def __init__(self, howl, data, speed, log):
+    def __init__(self, howl, data, speed, log, fresh=True):
         self.howl, self.data, self.log = howl, data, pathlib.Path(log)
         self.out = open(self.log, "w")
         self.process = subprocess.Popen(
-            [howl, "play", "--fresh", "--data-dir", data, "--serve", "127.0.0.1:0", "--speed", str(speed)],
+            [howl, "play", *(["--fresh"] if fresh else []), "--data-dir", data, "--serve", "127.0.0.1:0",
+             "--speed", str(speed)],
             stdout=self.out, stderr=subprocess.STDOUT)
         RUNNING.append(self.process)
         self.url = None
@@ -316,6 +318,39 @@ def desktop(args):
     if saved != str(coins):
         fail(f"the page showed {coins} coins, howl prefs get TotalCoins says {saved!r}")
     say(f"Ctrl-C: exit 0 with the summary; TotalCoins {saved} as the page showed")
+    mrec_on_pause(args)
+
+
+def mrec_on_pause(args):
+    """The next run of the same install (session 2): pausing a chapter shows the medium rectangle, drawn
+    at the bottom right at its size."""
+    game = Game(args.howl, args.data, args.speed, args.shots / "serve-session2.log", fresh=False)
+    with ServedPage(game.url, width=1200, height=900) as page:
+        page.log_dir = args.shots
+        page.load("document.body.dataset.serve === 'live'")
+        page.until("the chapter selection", "window.howlServe.panels().some(p => p.n === 'LevelSelection' && "
+                   "p.b.some(b => b.n === 'Play' && b.on))")
+        page.click("LevelSelection/Play")
+        page.until("the chapter's controls", "window.howlServe.panels().some(p => p.b.some(b => b.role === 'pause'))")
+        deadline = time.time() + 30
+        while time.time() < deadline and not page.panel("PausePanel"):
+            if not page.ad().get("up"):
+                shown = [p for p in page.panels() if not any(b["role"] == "pause" for b in p["b"])]
+                page.keys(Keys.ENTER if shown else Keys.ESCAPE)
+            time.sleep(0.4)
+        if not page.panel("PausePanel"):
+            fail("Escape did not pause the chapter")
+        box = page.until("the medium rectangle on the pause panel",
+                         "(function(){var e = document.querySelector('.banner[data-format=mrec]');"
+                         "if (!e) return null; var r = e.getBoundingClientRect();"
+                         "return {w: r.width, h: r.height, right: innerWidth - r.right, bottom: innerHeight - r.bottom};})()")
+        if (box["w"], box["h"]) != (300, 250) or box["right"] > 1 or box["bottom"] > 1:
+            fail(f"the medium rectangle is drawn at {box}, not 300x250 at the bottom right")
+        page.driver.save_screenshot(str(args.shots / "serve-pause-mrec.png"))
+        say("session 2: Escape paused the chapter and its medium rectangle is drawn 300x250 at the bottom right")
+    code, _ = game.stop()
+    if code != 0:
+        fail(f"Ctrl-C ended with exit {code}")
 
 
 def touch(args):
