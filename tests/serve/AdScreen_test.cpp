@@ -14,8 +14,15 @@ using Format = sim::AdLedger::Format;
 
 class AdScreenTest : public testing_support::EngineTest {
  protected:
+  // The screen leaves the networks before the engine that holds them goes.
+  void TearDown() override {
+    screen_.reset();
+    EngineTest::TearDown();
+  }
+
   sim::Simulation s = sim::Install(engine());
-  serve::AdScreen screen{engine(), s};
+  std::optional<serve::AdScreen> screen_{std::in_place, engine(), s};
+  serve::AdScreen& screen = *screen_;
   std::optional<Outcome> ended;
   int taps = 0;
 

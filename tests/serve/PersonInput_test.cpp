@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,8 +43,15 @@ class PersonInputTest : public testing_support::EngineTest {
     runner().Frame();
   }
 
+  // The screen leaves the networks before the engine that holds them goes.
+  void TearDown() override {
+    ads_.reset();
+    EngineTest::TearDown();
+  }
+
   sim::Simulation s = sim::Install(engine());
-  serve::AdScreen ads{engine(), s};
+  std::optional<serve::AdScreen> ads_{std::in_place, engine(), s};
+  serve::AdScreen& ads = *ads_;
   serve::PersonInput input;
   scenes::PlayDirectory* d = nullptr;
   std::vector<std::string> pressed;
