@@ -40,6 +40,8 @@
 #include "report/PlayTimeline.h"
 #include "scenes/Playthrough.h"
 #include "scenes/QuintaraAdsBackend.h"
+#include "serve/ServedPlay.h"
+#include "serve/StopOnSignal.h"
 #include "sim/Install.h"
 #include "sim/RemoteTemplate.h"
 #include "sim/SimProfile.h"
@@ -70,7 +72,23 @@ struct PlayOptions {
   InstanceOptions instance;
   std::string report, commandLine;  // the page to write, and the command for its header
   std::string trace;
+  std::string serve;  // [ADDR:]PORT when a person plays in a browser
+  bool serving = false;
+  double speed = 1;
 };
+
+constexpr const char* kServeDefault = "127.0.0.1:8080";
+
+// The page's address, printed and flushed at once (standard output may be a file someone reads).
+void AnnounceServe(const serve::ServedPlay& served, const serve::ServeAddress& address, bool json) {
+  if (!address.loopback())
+    fmt::print(stderr,
+               "howl play: warning: serving on {}, not this machine's loopback: anyone on that network with "
+               "the address can play\n",
+               address.host);
+  fmt::print(json ? stderr : stdout, "  play it at {} (Ctrl-C ends the run)\n", served.Url());
+  std::fflush(json ? stderr : stdout);
+}
 
 // The app instance the remote configuration service sees in this run, with the install's id.
 sim::AppInstance RemoteInstance(const PlayOptions& options, const std::string& id) {
@@ -240,6 +258,12 @@ int Play(const PlayOptions& options) {
   MakeFolderOf("--report", options.report);
   MakeFolderOf("--trace", options.trace);
   PlayTrace trace(options.trace, runner, simulation, options.seed);
+  std::unique_ptr<serve::ServedPlay> served;
+  const serve::ServeAddress address =
+      serve::ServeAddress::Parse(options.serve.empty() ? kServeDefault : options.serve);
+  if (options.serving)
+    served =
+        std::make_unique<serve::ServedPlay>(runner, simulation, serve::ServeRequest{address, options.speed});
   // Last of the set-up, once nothing more can refuse the options: a refused run records nothing.
   PlayRun run(engine, options.fresh, options.clock, options.seed);
   *simulation.run = run.identity();
@@ -247,13 +271,17 @@ int Play(const PlayOptions& options) {
   if (!options.remote.empty()) (void)simulation.remoteConfig->LoadRemoteFile(options.remote, instance);
 
   scenes::Playthrough playthrough(runner, request);
-  if (!options.json) {
+  if (!options.json && served) {
+    fmt::print("howl play: a person plays in the browser, store {}\n", engine.prefs().path().string());
+  } else if (!options.json) {
     fmt::print("howl play: chapters {} to {}{}, store {}\n", request.chapters.front(),
                request.chapters.back(),
                request.openWorldSeconds > 0
                    ? fmt::format(", then {:g} s in the open world", request.openWorldSeconds)
                    : "",
                engine.prefs().path().string());
+  }
+  if (!options.json) {
     fmt::print("  {}\n", run.Describe());
     fmt::print("  install {} ({}, {}, {})\n", instance.randomizationId, instance.platform, instance.country,
                instance.language);
@@ -264,10 +292,16 @@ int Play(const PlayOptions& options) {
   report.ltvStart = engine.prefs().GetFloat("userLevelLTV", 0);
   auto started = std::chrono::steady_clock::now();
   report::PlayTimeline timeline;
-  report.play = playthrough.Run([&](const scenes::Autopilot& pilot) {
-    if (!options.json) PrintProgress(pilot, engine.time().time());
-    timeline.Note(pilot.chapter(), pilot.objective(), engine.time().time());
-  });
+  if (served) {
+    const serve::StopOnSignal interrupts;
+    AnnounceServe(*served, address, options.json);
+    report.play = served->Run(playthrough, [] { return serve::StopOnSignal::requested(); });
+  } else {
+    report.play = playthrough.Run([&](const scenes::Autopilot& pilot) {
+      if (!options.json) PrintProgress(pilot, engine.time().time());
+      timeline.Note(pilot.chapter(), pilot.objective(), engine.time().time());
+    });
+  }
   std::chrono::duration<double> wall = std::chrono::steady_clock::now() - started;
   simulation.decisions->Finish();
   engine::WholeFileBatch outputs;  // the trace and the report: both or neither
@@ -348,7 +382,22 @@ void AddPlayCommand(CLI::App& app, int& exitCode) {
                    "Write a self-contained HTML page of the run: its timeline and summary (opens offline)")
       ->check(OutputFile());
   AddTraceOption(*play, options->trace);
-  play->callback([options, play, &exitCode] {
+  auto* serveOption =
+      play->add_option(
+              "--serve", options->serve,
+              fmt::format("Let a person play in a browser instead of the autopilot: serve the game on "
+                          "[ADDR:]PORT (default {}; port 0: any free one) and print the address to "
+                          "open, with its one-time key. Ctrl-C ends the run",
+                          kServeDefault))
+          ->expected(0, 1)
+          ->type_name("[ADDR:]PORT");
+  play->add_option("--speed", options->speed,
+                   "With --serve: run the clock this many times faster (for tests)")
+      ->check(FiniteRange(0.01, 1000))
+      ->capture_default_str()
+      ->needs(serveOption);
+  play->callback([options, play, serveOption, &exitCode] {
+    options->serving = serveOption->count() > 0;
     options->commandLine = CommandLine(*play);
     try {
       exitCode = Play(*options);

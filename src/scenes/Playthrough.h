@@ -61,8 +61,11 @@ class Playthrough {
   // The chapters the default request plays, from the saved progress.
   [[nodiscard]] static std::vector<int> DefaultChapters(const engine::PlayerPrefs& prefs);
 
- private:
+  // Loads scene 0 from a clean slate and runs its first frame: what `Run` starts with, for a player
+  // other than the autopilot.
   void Boot();
+
+ private:
   [[nodiscard]] double Budget() const;
   // Whether the session's length is reached; then the app loses focus and quits once no ad is up.
   bool Leave(double startedAt, Autopilot& pilot, PlaySummary& summary);

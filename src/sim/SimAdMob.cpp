@@ -74,7 +74,7 @@ void SimFullScreenAd<Base>::Play(std::function<void(const platform::Reward&)> on
     return;
   }
   auto ledgerId = std::make_shared<int>(0);
-  AnswerAfter(e, kOpenDelay, [self, ledgerId, value = Micros(plan.value)] {
+  AnswerAfter(e, kOpenDelay, [self, ledgerId, plan, onReward, value = Micros(plan.value)] {
     if (self->network_.engine().application().away()) {
       // The player left before the ad's activity came up: it cannot start from the background.
       self->FailToOpen(platform::AdError{0, "The app is in the background."});
@@ -92,25 +92,50 @@ void SimFullScreenAd<Base>::Play(std::function<void(const platform::Reward&)> on
       self->network_.ledger().Pay(id, value.Value, value.CurrencyCode);
       self->network_.Raise([self, value] { self->OnAdPaid.Invoke(value); });
     });
+    if (self->network_.audience()) self->Hand(plan, *ledgerId, onReward);
   });
+  if (network_.audience()) return;  // the person in front of it decides, once it is up
   if (plan.outcome == ShowPlan::Outcome::Tapped)
     AnswerAfter(e, kOpenDelay + plan.clickAt, [self, ledgerId] {
       if (*ledgerId != 0) self->Raise(self->OnAdClicked);
     });
   AnswerAfter(e, kOpenDelay + plan.closeAt, [self, plan, ledgerId, onReward = std::move(onReward)] {
-    if (*ledgerId == 0) return;  // it never opened
-    const int times = plan.repeatEvents ? 2 : 1;
-    AdLedger& ledger = self->network_.ledger();
-    if (plan.rewarded() && onReward && !self->destroyed_) ledger.Reward(*ledgerId);
-    if (!self->destroyed_) ledger.Close(*ledgerId, EndOf(plan));
-    if (plan.rewarded() && onReward)
-      for (int i = 0; i < times; ++i)
-        self->network_.Raise([self, onReward] {
-          if (!self->destroyed_) onReward(platform::Reward{"Reward", 1});
-        });
-    for (int i = 0; i < times; ++i) self->Raise(self->OnAdFullScreenContentClosed);
-    self->network_.engine().application().Uncover();  // the ad's activity is gone, destroyed or not
+    if (*ledgerId != 0) self->Close(plan, *ledgerId, onReward);  // else it never opened
   });
+}
+
+template <class Base>
+void SimFullScreenAd<Base>::Close(const ShowPlan& plan, int ledgerId,
+                                  const std::function<void(const platform::Reward&)>& onReward) {
+  auto self = this->shared_from_this();
+  const int times = plan.repeatEvents ? 2 : 1;
+  AdLedger& ledger = network_.ledger();
+  if (plan.rewarded() && onReward && !destroyed_) ledger.Reward(ledgerId);
+  if (!destroyed_) ledger.Close(ledgerId, EndOf(plan));
+  if (plan.rewarded() && onReward)
+    for (int i = 0; i < times; ++i)
+      network_.Raise([self, onReward] {
+        if (!self->destroyed_) onReward(platform::Reward{"Reward", 1});
+      });
+  for (int i = 0; i < times; ++i) Raise(this->OnAdFullScreenContentClosed);
+  network_.engine().application().Uncover();  // the ad's activity is gone, destroyed or not
+}
+
+template <class Base>
+void SimFullScreenAd<Base>::Hand(const ShowPlan& plan, int ledgerId,
+                                 std::function<void(const platform::Reward&)> onReward) {
+  auto self = this->shared_from_this();
+  const ScreenAd ad{AdLedger::Network::AdMob, format_, profile_.duration, onReward != nullptr};
+  auto closed = std::make_shared<bool>(false);
+  network_.audience()->Opened(
+      ad, [self] { self->Raise(self->OnAdClicked); },
+      [self, plan, ledgerId, closed, onReward = std::move(onReward)](ShowPlan::Outcome outcome) {
+        if (*closed) return;
+        *closed = true;
+        ShowPlan chosen = plan;
+        chosen.outcome = outcome;
+        self->Close(chosen, ledgerId, onReward);
+      });
 }
 
 template <class Base>

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/AdMob.h"
+#include "sim/AdAudience.h"
 #include "sim/AdLedger.h"
 #include "sim/MainThreadEvents.h"
 #include "sim/Reconnection.h"
@@ -45,6 +46,11 @@ class SimFullScreenAd final : public Base, public std::enable_shared_from_this<S
  private:
   void Play(std::function<void(const platform::Reward&)> onReward);
   void FailToOpen(platform::AdError error);
+  // The ad's end as `plan` has it: the reward when earned, the close, the app uncovered.
+  void Close(const ShowPlan& plan, int ledgerId,
+             const std::function<void(const platform::Reward&)>& onReward);
+  // The ad is up: its audience decides how it ends.
+  void Hand(const ShowPlan& plan, int ledgerId, std::function<void(const platform::Reward&)> onReward);
   // Raises the event through the network (on the main loop once told to), unless destroyed by then.
   template <class... Args, class... Values>
   void Raise(engine::Event<Args...>& event, Values... values);
@@ -142,6 +148,9 @@ class SimAdMob final : public platform::AdMob {
   static platform::AdError NoConnection();
   Dice& dice() { return dice_; }
   void CountShow() { ++shows_; }
+  // Who decides how shown full-screen ads end (null: the profile's dice).
+  void SetAudience(AdAudience* audience) { audience_ = audience; }
+  [[nodiscard]] AdAudience* audience() const { return audience_; }
 
  private:
   template <class Ad, class Base>
@@ -156,6 +165,7 @@ class SimAdMob final : public platform::AdMob {
   bool mainThreadEvents_ = false;
   std::map<std::string, int> loadRequests_;
   int shows_ = 0;
+  AdAudience* audience_ = nullptr;
   std::vector<std::shared_ptr<SimBannerView>> views_;
   std::weak_ptr<platform::FullScreenAd> lastLoaded_;
   MainThreadEvents events_;

@@ -175,7 +175,7 @@ void SimMax::ShowFullScreen(Kind k, const std::string& unitId) {
     return;
   }
   auto ledgerId = std::make_shared<int>(0);
-  AnswerAfter(engine_, kOpenDelay, [this, k, unitId, info, ledgerId, value = plan.value] {
+  AnswerAfter(engine_, kOpenDelay, [this, k, unitId, info, ledgerId, plan, value = plan.value] {
     if (engine_.application().away()) {
       // The player left before the ad's activity came up: it cannot start from the background.
       ledger_->Failed(AdLedger::Network::Max, FormatOf(k), unitId);
@@ -192,24 +192,48 @@ void SimMax::ShowFullScreen(Kind k, const std::string& unitId) {
       ledger_->Pay(id, std::llround(value * 1e6), "USD");
       RaiseRevenue(k, unitId, value);
     });
+    if (audience_) HandFullScreen(k, unitId, plan, *ledgerId);
   });
+  if (audience_) return;  // the person in front of it decides, once it is up
   if (plan.outcome == ShowPlan::Outcome::Tapped)
     AnswerAfter(engine_, kOpenDelay + plan.clickAt, [this, k, unitId, info, ledgerId] {
       if (*ledgerId != 0) EventsOf(k).OnAdClickedEvent.Invoke(unitId, info);
     });
-  AnswerAfter(engine_, kOpenDelay + plan.closeAt, [this, k, unitId, info, plan, ledgerId] {
-    if (*ledgerId == 0) return;  // it never opened
-    const int times = plan.repeatEvents ? 2 : 1;
-    if (k == Kind::Rewarded && plan.rewarded()) ledger_->Reward(*ledgerId);
-    ledger_->Close(*ledgerId, plan.outcome == ShowPlan::Outcome::Watched       ? AdLedger::End::Watched
-                              : plan.outcome == ShowPlan::Outcome::ClosedEarly ? AdLedger::End::ClosedEarly
-                                                                               : AdLedger::End::Tapped);
-    if (k == Kind::Rewarded && plan.rewarded())
-      for (int i = 0; i < times; ++i)
-        EventsOf(k).OnAdReceivedRewardEvent.Invoke(unitId, platform::MaxReward{"Reward", 1}, info);
-    for (int i = 0; i < times; ++i) EventsOf(k).OnAdHiddenEvent.Invoke(unitId, info);
-    engine_.application().Uncover();
+  AnswerAfter(engine_, kOpenDelay + plan.closeAt, [this, k, unitId, plan, ledgerId] {
+    if (*ledgerId != 0) CloseFullScreen(k, unitId, plan, *ledgerId);  // else it never opened
   });
+}
+
+void SimMax::CloseFullScreen(Kind k, const std::string& unitId, const ShowPlan& plan, int ledgerId) {
+  const platform::MaxAdInfo info = Info(k, unitId);
+  const int times = plan.repeatEvents ? 2 : 1;
+  if (k == Kind::Rewarded && plan.rewarded()) ledger_->Reward(ledgerId);
+  ledger_->Close(ledgerId, plan.outcome == ShowPlan::Outcome::Watched       ? AdLedger::End::Watched
+                           : plan.outcome == ShowPlan::Outcome::ClosedEarly ? AdLedger::End::ClosedEarly
+                                                                            : AdLedger::End::Tapped);
+  if (k == Kind::Rewarded && plan.rewarded())
+    for (int i = 0; i < times; ++i)
+      EventsOf(k).OnAdReceivedRewardEvent.Invoke(unitId, platform::MaxReward{"Reward", 1}, info);
+  for (int i = 0; i < times; ++i) EventsOf(k).OnAdHiddenEvent.Invoke(unitId, info);
+  engine_.application().Uncover();
+}
+
+void SimMax::HandFullScreen(Kind k, const std::string& unitId, const ShowPlan& plan, int ledgerId) {
+  const ScreenAd ad{AdLedger::Network::Max, FormatOf(k), ProfileOf(k).duration, k == Kind::Rewarded};
+  auto closed = std::make_shared<bool>(false);
+  std::weak_ptr<int> alive = alive_;
+  audience_->Opened(
+      ad,
+      [this, alive, k, unitId] {
+        if (alive.lock()) EventsOf(k).OnAdClickedEvent.Invoke(unitId, Info(k, unitId));
+      },
+      [this, alive, closed, k, unitId, plan, ledgerId](ShowPlan::Outcome outcome) {
+        if (*closed || !alive.lock()) return;
+        *closed = true;
+        ShowPlan chosen = plan;
+        chosen.outcome = outcome;
+        CloseFullScreen(k, unitId, chosen, ledgerId);
+      });
 }
 
 void SimMax::RaiseRevenue(Kind k, const std::string& unitId, double value) {

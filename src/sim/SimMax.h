@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/Max.h"
+#include "sim/AdAudience.h"
 #include "sim/AdLedger.h"
 #include "sim/Reconnection.h"
 #include "sim/SimProfile.h"
@@ -90,6 +91,8 @@ class SimMax final : public platform::Max {
   [[nodiscard]] const View* mrec(const std::string& unitId) const;
   // Revenue events raised from threads of their own so far.
   [[nodiscard]] int revenueThreads() const { return revenueThreads_; }
+  // Who decides how shown full-screen ads end (null: the profile's dice).
+  void SetAudience(AdAudience* audience) { audience_ = audience; }
 
  private:
   enum class Kind { Interstitial, Rewarded, AppOpen, Banner, MRec };
@@ -103,6 +106,10 @@ class SimMax final : public platform::Max {
   [[nodiscard]] platform::MaxAdInfo Info(Kind k, const std::string& unitId, double revenue = 0) const;
   void LoadFullScreen(Kind k, const std::string& unitId);
   void ShowFullScreen(Kind k, const std::string& unitId);
+  // The shown ad's end as `plan` has it: reward, hidden event, the app uncovered.
+  void CloseFullScreen(Kind k, const std::string& unitId, const ShowPlan& plan, int ledgerId);
+  // The ad is up: its audience decides how it ends.
+  void HandFullScreen(Kind k, const std::string& unitId, const ShowPlan& plan, int ledgerId);
   void ShowView(Kind k, const std::string& unitId);
   void HideView(Kind k, const std::string& unitId);
   void DestroyView(Kind k, const std::string& unitId);
@@ -120,6 +127,7 @@ class SimMax final : public platform::Max {
   engine::Engine& engine_;
   std::shared_ptr<SimProfile> profile_;
   std::shared_ptr<AdLedger> ledger_;
+  AdAudience* audience_ = nullptr;
   Dice dice_;
   bool consent_ = false;
   bool initialized_ = false;

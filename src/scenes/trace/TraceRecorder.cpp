@@ -60,7 +60,7 @@ bool FixtureOn(const engine::GameObject* o, const engine::Component* part) {
 
 }  // namespace
 
-TraceRecorder& TraceRecorder::Attach(engine::Engine& engine, TraceWriter& writer,
+TraceRecorder& TraceRecorder::Attach(engine::Engine& engine, TraceSink& writer,
                                      const std::vector<sim::AdDecision>* decisions, int every) {
   engine::GameObject& object = engine.world().CreateGameObject("TraceRecorder");
   engine.world().DontDestroyOnLoad(object);

@@ -9,6 +9,7 @@
 #include "engine/Ref.h"
 #include "engine/Transform.h"
 #include "scenes/trace/TraceLine.h"
+#include "scenes/trace/TraceSink.h"
 #include "scenes/trace/TraceWriter.h"
 #include "sim/AdDecision.h"
 
@@ -34,7 +35,7 @@ class TraceRecorder final : public engine::Component {
  public:
   // Puts a recorder into `engine`'s world, writing to `writer`; `decisions` is the run's decision
   // record (may be null).
-  static TraceRecorder& Attach(engine::Engine& engine, TraceWriter& writer,
+  static TraceRecorder& Attach(engine::Engine& engine, TraceSink& writer,
                                const std::vector<sim::AdDecision>* decisions, int every = kEveryFrames);
 
   // The run is over (its decision record finished): writes the last frame, every decision not yet
@@ -81,7 +82,7 @@ class TraceRecorder final : public engine::Component {
   [[nodiscard]] double now() const;
   void Emit() { writer_->Write(line_.End()); }
 
-  TraceWriter* writer_ = nullptr;
+  TraceSink* writer_ = nullptr;
   const std::vector<sim::AdDecision>* decisions_ = nullptr;
   int every_ = kEveryFrames;
   int frame_ = 0;

@@ -347,6 +347,55 @@ TEST_P(SimFullScreenAds, AnAdCannotOpenWhileThePlayerIsAway) {
   EXPECT_EQ(s.ledger->impressions(), 0);
 }
 
+// Someone in front of the ads who ends each one as told.
+class ScriptedAudience final : public sim::AdAudience {
+ public:
+  std::vector<sim::ScreenAd> seen;
+  Tap tap;
+  End end;
+  void Opened(const sim::ScreenAd& ad, Tap t, End e) override {
+    seen.push_back(ad);
+    tap = std::move(t);
+    end = std::move(e);
+  }
+};
+
+// With an audience the ad stays up past its length until the person ends it, and the network reports
+// exactly that end: the reward only for a rewarded ad watched to its end or tapped.
+TEST_P(SimFullScreenAds, WithAnAudienceThePersonEndsTheAdAndTheNetworkReportsIt) {
+  FillWatchAndShowFor(20);
+  ScriptedAudience person;
+  s.adMob->SetAudience(&person);
+  s.max->SetAudience(&person);
+  const bool rewarded = GetParam().format == sim::AdLedger::Format::Rewarded ||
+                        GetParam().format == sim::AdLedger::Format::RewardedInterstitial;
+  using O = sim::ShowPlan::Outcome;
+  for (O outcome : {O::ClosedEarly, O::Watched, O::Tapped}) {
+    SCOPED_TRACE(static_cast<int>(outcome));
+    const std::size_t before = s.ledger->entries().size();
+    ASSERT_TRUE(LoadAndShow());
+    ASSERT_TRUE(runner().RunUntil([&] { return engine().application().covered(); }, 1));
+    ASSERT_EQ(person.seen.size(), before + 1);
+    EXPECT_EQ(person.seen.back().format, GetParam().format);
+    EXPECT_EQ(person.seen.back().network, GetParam().network);
+    EXPECT_DOUBLE_EQ(person.seen.back().seconds, 20);
+    runner().Advance(40);  // twice the ad's length: the profile's dice no longer end it
+    ASSERT_TRUE(engine().application().covered());
+    if (outcome == O::Tapped) person.tap();
+    person.end(outcome);
+    person.end(O::Watched);  // a second end is nothing
+    runner().Frames(3);
+    EXPECT_FALSE(engine().application().covered());
+    ASSERT_EQ(s.ledger->entries().size(), before + 1);
+    const sim::AdLedger::Entry& e = s.ledger->entries().back();
+    EXPECT_EQ(e.end, outcome == O::Watched       ? sim::AdLedger::End::Watched
+                     : outcome == O::ClosedEarly ? sim::AdLedger::End::ClosedEarly
+                                                 : sim::AdLedger::End::Tapped);
+    EXPECT_NEAR(e.closedAt - e.openedAt, 40, 0.1);
+    EXPECT_EQ(e.rewardGranted, rewarded && outcome != O::ClosedEarly);
+  }
+}
+
 class AdMobEvents : public SimFullScreenAds {};
 
 // Told to raise its events on the main thread, AdMob keeps what an ad raises under its cover and
