@@ -133,7 +133,7 @@ std::string TuneText(const TuneResult& r, const SearchSpace& space) {
   for (std::size_t k = 0; k < order.size() && k < 8; ++k) {
     const CandidateResult& c = r.candidates[order[k]];
     out +=
-        fmt::format("  {:>7}  {:<12} {:<44} {}\n", c.players, c.feasible ? "kept" : "broken",
+        fmt::format("  {:>7}  {:<12} {:<52} {}\n", c.players, c.feasible ? "kept" : "broken",
                     (c.candidate.base ? "(base) " : "") + c.candidate.Describe(space),
                     c.candidate.base ? Value(f, c.objective.control.value) : Relative(c.objective.relative));
   }

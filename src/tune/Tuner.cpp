@@ -54,10 +54,16 @@ fleet::FleetSettings Tuner::Settings(std::uint64_t players, std::uint64_t seed) 
   return s;
 }
 
+std::size_t Tuner::Budget() const {
+  // No more candidates than the space holds: its points, and the base when it is not one of them.
+  const std::uint64_t space = proposer_.GridSize() + (builder_.Base().point ? 0 : 1);
+  return static_cast<std::size_t>(std::clamp<std::uint64_t>(options_.budget, 1, space));
+}
+
 std::vector<Stage> Tuner::Plan() const {
   // Halve the candidates and double the players until the full fleet, from a first stage of at
   // least `minPlayers` players (the full fleet when it is smaller) and at least two candidates at the end.
-  const std::size_t budget = std::max<std::size_t>(options_.budget, 1);
+  const std::size_t budget = Budget();
   int halvings = 0;
   while ((options_.players >> (halvings + 1)) >= std::min(options_.minPlayers, options_.players) &&
          (budget >> (halvings + 1)) >= 2)
@@ -114,7 +120,7 @@ void Tuner::Score(std::size_t i) {
 
 void Tuner::Propose(std::uint64_t players) {
   const fleet::FleetSettings settings = Settings(players, options_.seed);
-  const std::size_t budget = std::max<std::size_t>(options_.budget, 1);
+  const std::size_t budget = Budget();
   // The base first: every candidate is measured against it on the same players. It is played with the
   // first batch of proposals.
   result_.candidates.push_back({builder_.Base(), 0, {}, {}, true, 0});
@@ -237,8 +243,8 @@ void Tuner::Robustness() {
 
 TuneResult Tuner::Run() {
   result_.stages = Plan();
-  Say(fmt::format("tune: {} candidates at most in a space of {}; stages {}", options_.budget,
-                  proposer_.GridSize(), [&] {
+  Say(fmt::format("tune: {} candidates at most in a space of {}; stages {}", Budget(), proposer_.GridSize(),
+                  [&] {
                     std::string s;
                     for (const Stage& st : result_.stages)
                       s += fmt::format("{}{} × {}", s.empty() ? "" : ", ", st.candidates, st.players);

@@ -101,6 +101,8 @@ class Tuner {
     fleet::Aggregate rows;  // players [0, rows' count)
   };
 
+  // The candidates to propose, the base included: the budget asked for, at most the space's size.
+  [[nodiscard]] std::size_t Budget() const;
   [[nodiscard]] std::vector<Stage> Plan() const;
   void Propose(std::uint64_t players);
   void Extend(const std::vector<std::size_t>& which, std::uint64_t players);
