@@ -33,7 +33,9 @@ int FormatOf(const std::string& adFormat) {
   if (inter) return 0;
   if (f.find("open") != std::string::npos) return 3;
   if (f.find("banner") != std::string::npos) return 4;
-  if (f.find("mrec") != std::string::npos || f.find("rect") != std::string::npos) return 5;
+  if (f.find("mrec") != std::string::npos || f.find("rect") != std::string::npos ||
+      f.find("med") != std::string::npos)
+    return 5;
   return -1;
 }
 
@@ -57,7 +59,11 @@ void ExportPlayers::Add(const ExportRow& row) {
   } else {
     p.unkeyed.push_back(row.timestampUs);
   }
-  if (row.name == "ad_impression" && row.adFormat) {
+  // The mediation SDK logs ad_impression for the ads it shows; the game's SDK reports every paid
+  // impression as AdPaid, of which those of the mediation are the same impressions again.
+  const bool mediated = row.adPlatform && Lower(*row.adPlatform).find("max") != std::string::npos;
+  const bool impression = row.name == "ad_impression" || (row.name == "AdPaid" && !mediated);
+  if (impression && row.adFormat) {
     const int format = FormatOf(*row.adFormat);
     if (format >= 0) p.impressions.push_back({row.timestampUs, format, row.value.value_or(0)});
   }

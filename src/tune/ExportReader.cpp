@@ -125,6 +125,11 @@ std::optional<ExportRow> ExportReader::ReadRow(std::string_view line, std::strin
   row.engagementMs = IntParam(params, "engagement_time_msec");
   if (row.name == "ad_impression") {
     row.adFormat = TextParam(params, "ad_format");
+    row.adPlatform = TextParam(params, "ad_platform");
+    row.value = DoubleParam(params, "value");
+  } else if (row.name == "AdPaid") {
+    row.adFormat = TextParam(params, "AdFormat");
+    row.adPlatform = TextParam(params, "AdPlatform");
     row.value = DoubleParam(params, "value");
   }
   if (!options_.armParam.empty()) {

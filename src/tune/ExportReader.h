@@ -20,9 +20,12 @@ struct ExportRow {
   std::optional<std::int64_t> bundle;        // event_bundle_sequence_id
   std::optional<std::int64_t> firstTouchUs;  // user_first_touch_timestamp
   std::optional<std::int64_t> engagementMs;  // the engagement_time_msec parameter
-  std::optional<std::string> adFormat;       // the ad_format parameter of a paid impression
-  std::optional<double> value;               // the value parameter (dollars) of a paid impression
-  std::optional<std::string> arm;            // the arm parameter or user property, when one is named
+  // A paid impression: ad_impression (its ad_format) or the SDK's own AdPaid (its AdFormat and
+  // AdPlatform), with its value in dollars.
+  std::optional<std::string> adFormat;
+  std::optional<std::string> adPlatform;
+  std::optional<double> value;
+  std::optional<std::string> arm;  // the arm parameter or user property, when one is named
 };
 
 struct ExportReadOptions {

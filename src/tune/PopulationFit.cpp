@@ -176,7 +176,7 @@ class Estimator {
   }
 
   void Sessions(const std::vector<double>& w, std::map<std::string, double>& out) const {
-    double sessions = 0, activeDays = 0, logSum = 0, logSquares = 0, lengths = 0, clicks = 0, fullScreen = 0;
+    double sessions = 0, activeDays = 0, logSum = 0, logSquares = 0, lengths = 0, clicks = 0, impressions = 0;
     std::array<double, 24> hours{};
     for (std::size_t i = 0; i < players_.size(); ++i) {
       const PlayerSummary& p = players_[i];
@@ -191,7 +191,8 @@ class Estimator {
       for (int h = 0; h < 24; ++h)
         hours[static_cast<std::size_t>(h)] += w[i] * p.startHours[static_cast<std::size_t>(h)];
       clicks += w[i] * p.clicks;
-      for (int f = 0; f < 4; ++f) fullScreen += w[i] * p.impressions[static_cast<std::size_t>(f)];
+      for (int f = 0; f < fleet::kFormats; ++f)
+        impressions += w[i] * p.impressions[static_cast<std::size_t>(f)];
     }
     if (activeDays > 0) out["sessions.per_day"] = std::max(1.0, sessions / activeDays);
     if (lengths > 1) {
@@ -203,7 +204,9 @@ class Estimator {
     if (total > 0)
       for (int h = 0; h < 24; ++h)
         out[fmt::format("hours.{}", h)] = 24 * hours[static_cast<std::size_t>(h)] / total;
-    if (fullScreen > 0) out["behaviour.tap_ads"] = std::min(1.0, clicks / fullScreen);
+    // Each player taps at the population's rate times a log-normal factor of spread 0.5, whose mean
+    // is exp(0.125): the rate the players show is that much above the population's.
+    if (impressions > 0) out["behaviour.tap_ads"] = std::min(1.0, clicks / impressions / std::exp(0.125));
   }
 
   void Tiers(const std::vector<double>& w, std::map<std::string, double>& out) const {
