@@ -23,7 +23,7 @@ namespace {
 struct FitOptions {
   std::vector<std::string> exports;
   std::string out, report, tiers, appId, armParam;
-  std::optional<double> utcOffset;
+  double utcOffset = 0;
   bool json = false, quiet = false;
   std::uint64_t seed = 1;
 };
@@ -91,7 +91,8 @@ void AddPopulationCommand(CLI::App& app, int& exitCode) {
       ->check(OutputFile());
   fit->add_flag("--json", o->json, "Print every estimate, kept key and residual as JSON");
   fit->add_option("--utc-offset", o->utcOffset,
-                  "Local time of every player, in hours from UTC (default: by country)")
+                  "The players' local time in hours from UTC, for the hours their sessions start at (default "
+                  "0: UTC, as the fleet plays them)")
       ->check(CLI::Range(-12.0, 14.0));
   fit->add_option("--tiers", o->tiers, "Countries to tiers: a JSON object {\"US\": \"tier1\", ...}");
   fit->add_option("--app-id", o->appId, "Only the rows of this app_info.id (default: the most common)");

@@ -12,56 +12,55 @@ struct Country {
   const char* code;
   const char* name;
   const char* tier;
-  double utcOffset;
 };
 
 // Tier 1: the markets with the highest eCPMs in mediation reports; tier 2: the next group.
 const Country kCountries[] = {
-    {"US", "United States", "tier1", -5},
-    {"GB", "United Kingdom", "tier1", 0},
-    {"CA", "Canada", "tier1", -5},
-    {"AU", "Australia", "tier1", 10},
-    {"DE", "Germany", "tier1", 1},
-    {"JP", "Japan", "tier1", 9},
-    {"KR", "South Korea", "tier1", 9},
-    {"NO", "Norway", "tier1", 1},
-    {"CH", "Switzerland", "tier1", 1},
-    {"SE", "Sweden", "tier1", 1},
-    {"DK", "Denmark", "tier1", 1},
-    {"NL", "Netherlands", "tier1", 1},
-    {"NZ", "New Zealand", "tier1", 12},
-    {"FR", "France", "tier2", 1},
-    {"ES", "Spain", "tier2", 1},
-    {"IT", "Italy", "tier2", 1},
-    {"BE", "Belgium", "tier2", 1},
-    {"AT", "Austria", "tier2", 1},
-    {"FI", "Finland", "tier2", 2},
-    {"IE", "Ireland", "tier2", 0},
-    {"IL", "Israel", "tier2", 2},
-    {"SG", "Singapore", "tier2", 8},
-    {"HK", "Hong Kong", "tier2", 8},
-    {"TW", "Taiwan", "tier2", 8},
-    {"AE", "United Arab Emirates", "tier2", 4},
-    {"SA", "Saudi Arabia", "tier2", 3},
-    {"PL", "Poland", "tier2", 1},
-    {"PT", "Portugal", "tier2", 0},
-    {"CZ", "Czechia", "tier2", 1},
-    {"BR", "Brazil", "tier3", -3},
-    {"IN", "India", "tier3", 5.5},
-    {"MX", "Mexico", "tier3", -6},
-    {"ID", "Indonesia", "tier3", 7},
-    {"PH", "Philippines", "tier3", 8},
-    {"TR", "Turkey", "tier3", 3},
-    {"RU", "Russia", "tier3", 3},
-    {"VN", "Vietnam", "tier3", 7},
-    {"TH", "Thailand", "tier3", 7},
-    {"EG", "Egypt", "tier3", 2},
-    {"NG", "Nigeria", "tier3", 1},
-    {"PK", "Pakistan", "tier3", 5},
-    {"AR", "Argentina", "tier3", -3},
-    {"CO", "Colombia", "tier3", -5},
-    {"ZA", "South Africa", "tier3", 2},
-    {"UA", "Ukraine", "tier3", 2},
+    {"US", "United States", "tier1"},
+    {"GB", "United Kingdom", "tier1"},
+    {"CA", "Canada", "tier1"},
+    {"AU", "Australia", "tier1"},
+    {"DE", "Germany", "tier1"},
+    {"JP", "Japan", "tier1"},
+    {"KR", "South Korea", "tier1"},
+    {"NO", "Norway", "tier1"},
+    {"CH", "Switzerland", "tier1"},
+    {"SE", "Sweden", "tier1"},
+    {"DK", "Denmark", "tier1"},
+    {"NL", "Netherlands", "tier1"},
+    {"NZ", "New Zealand", "tier1"},
+    {"FR", "France", "tier2"},
+    {"ES", "Spain", "tier2"},
+    {"IT", "Italy", "tier2"},
+    {"BE", "Belgium", "tier2"},
+    {"AT", "Austria", "tier2"},
+    {"FI", "Finland", "tier2"},
+    {"IE", "Ireland", "tier2"},
+    {"IL", "Israel", "tier2"},
+    {"SG", "Singapore", "tier2"},
+    {"HK", "Hong Kong", "tier2"},
+    {"TW", "Taiwan", "tier2"},
+    {"AE", "United Arab Emirates", "tier2"},
+    {"SA", "Saudi Arabia", "tier2"},
+    {"PL", "Poland", "tier2"},
+    {"PT", "Portugal", "tier2"},
+    {"CZ", "Czechia", "tier2"},
+    {"BR", "Brazil", "tier3"},
+    {"IN", "India", "tier3"},
+    {"MX", "Mexico", "tier3"},
+    {"ID", "Indonesia", "tier3"},
+    {"PH", "Philippines", "tier3"},
+    {"TR", "Turkey", "tier3"},
+    {"RU", "Russia", "tier3"},
+    {"VN", "Vietnam", "tier3"},
+    {"TH", "Thailand", "tier3"},
+    {"EG", "Egypt", "tier3"},
+    {"NG", "Nigeria", "tier3"},
+    {"PK", "Pakistan", "tier3"},
+    {"AR", "Argentina", "tier3"},
+    {"CO", "Colombia", "tier3"},
+    {"ZA", "South Africa", "tier3"},
+    {"UA", "Ukraine", "tier3"},
 };
 
 std::string Upper(std::string_view s) {
@@ -108,11 +107,6 @@ std::optional<CountryTiers> CountryTiers::FromJson(std::string_view text, std::s
 std::string CountryTiers::TierOf(std::string_view country) const {
   const auto it = tiers_.find(Upper(country));
   return it == tiers_.end() ? "tier3" : it->second;
-}
-
-double CountryTiers::UtcOffsetOf(std::string_view country) {
-  const Country* c = Find(country);
-  return c ? c->utcOffset : 0;
 }
 
 }  // namespace tune

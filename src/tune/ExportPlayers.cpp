@@ -105,8 +105,7 @@ PlayerSummary ExportPlayers::Summarise(const Player& p) const {
   const std::int64_t install = p.firstOpenUs ? *p.firstOpenUs : p.firstTouchUs ? *p.firstTouchUs : p.firstUs;
   s.lastDay = static_cast<int>(std::min<std::int64_t>((lastUs_ - install) / kDayUs - 1, kFitDays - 1));
   auto dayOf = [&](std::int64_t us) { return us < install ? 0 : static_cast<int>((us - install) / kDayUs); };
-  const double offset =
-      options_.utcOffsetHours ? *options_.utcOffsetHours : CountryTiers::UtcOffsetOf(p.country);
+  const double offset = options_.utcOffsetHours;
   for (const Session& session : SessionsOf(p)) {
     const int day = dayOf(session.startUs);
     if (day >= kFitDays) continue;

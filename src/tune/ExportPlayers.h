@@ -31,8 +31,8 @@ struct PlayerSummary {
 };
 
 struct PlayersOptions {
-  std::string appId;                     // rows of another app are left out; empty: the most common app
-  std::optional<double> utcOffsetHours;  // none: each country's own
+  std::string appId;          // rows of another app are left out; empty: the most common app
+  double utcOffsetHours = 0;  // the players' local time, in hours from UTC
   CountryTiers tiers;
 };
 
