@@ -5,9 +5,9 @@ Starts `howl play --serve` on a free port (with --speed, so nothing waits long i
 the printed address and plays as a person does: a rewarded video watched to its end pays its coins
 and one closed early pays none (on the page, then in `howl prefs get TotalCoins` after Ctrl-C), a
 panel's button works by click and by Enter, the arrow keys move the wolf (its place read from the
-stream), a second page only watches, chapter 1 is played to its win (with --win), and the next run
+stream, and the screenshot's pixel where the page maps it the wolf's colour), a second page only watches, chapter 1 is played to its win (with --win), and the next run
 of the install shows the medium rectangle of the pause panel at the bottom right. With --touch the page is opened at 390x844 with touch
-events and the virtual stick moves the wolf. Screenshots go where --shots says.
+events, the virtual stick moves the wolf and it is drawn where it is. Screenshots go where --shots says.
 """
 
 import argparse
