@@ -7,8 +7,8 @@
 
 #include "report/ChartLibrary.h"
 #include "report/HtmlText.h"
-#include "report/MapRendererScript.h"
 #include "report/TraceViewerScript.h"
+#include "scenes/trace/MapRendererScript.h"
 
 namespace report {
 
@@ -76,7 +76,7 @@ std::string TraceViewer::Html() const {
   html += "<script type=\"application/json\" id=\"trace\">" + data + "</script>\n<script>";
   html += ChartLibrary();
   html += "</script>\n<script>";
-  html += MapRendererScript();
+  html += scenes::trace::MapRendererScript();
   html += "</script>\n<script>";
   html += TraceViewerScript();
   html += "</script>\n</body></html>\n";

@@ -10,7 +10,7 @@ constexpr const char* kScript = R"js(
 (function(){
 'use strict';
 var lines = JSON.parse(document.getElementById('trace').textContent);
-var TRAIL_SECONDS = 15;
+var TRAIL_SECONDS = window.HowlMap.trailSeconds;
 
 // ---- index
 var segments = [], fixtures = {}, movers = {}, chapters = [], ads = [], panels = [], sdk = [],
@@ -77,22 +77,16 @@ segments.forEach(function(s) {
   chapters.forEach(function(c) { if (c.e === 'start' && c.T > s.t0 && c.T < s.t1) cuts.push(c.T); });
   cuts.forEach(function(t0, i) {
     var t1 = i + 1 < cuts.length ? cuts[i + 1] : s.t1;
-    var box = {x0: Infinity, x1: -Infinity, z0: Infinity, z1: -Infinity};
-    function add(x, z, r) {
-      box.x0 = Math.min(box.x0, x - r); box.x1 = Math.max(box.x1, x + r);
-      box.z0 = Math.min(box.z0, z - r); box.z1 = Math.max(box.z1, z + r);
-    }
+    var bounds = window.HowlMap.bounds();
     s.fixtures.forEach(function(k) {
       var f = fixtures[k];
       var on = fixtureOn(f, t0) || f.changes.some(function(c) { return c[1] === 1 && c[0] >= t0 && c[0] < t1; });
-      if (!on) return;
-      add(f.def.x, f.def.z, Math.max(f.def.r || 0, (f.def.w || 0) / 2, (f.def.d || 0) / 2));
+      if (on) bounds.fixture(f.def);
     });
     s.movers.forEach(function(k) {
-      movers[k].track.forEach(function(p) { if (p[4] === 1 && p[0] >= t0 && p[0] < t1) add(p[1], p[2], 1); });
+      movers[k].track.forEach(function(p) { if (p[4] === 1 && p[0] >= t0 && p[0] < t1) bounds.add(p[1], p[2], 1); });
     });
-    if (!isFinite(box.x0)) box = {x0: -10, x1: 10, z0: -10, z1: 10};
-    s.views.push({t0: t0, box: box});
+    s.views.push({t0: t0, box: bounds.box()});
   });
 });
 
@@ -331,10 +325,7 @@ window.howlView = {
   wolfAt: function(T) { var w = wolfAt(T === undefined ? now : T); return w ? {x: w.x, z: w.z, h: w.h} : null; },
   // Where the place (x, z) of the world is drawn now, in the canvas's pixels and in the page's.
   toCanvas: function(x, z) { return map.toCanvas(x, z); },
-  toPage: function(x, z) {
-    var p = map.toCanvas(x, z), r = canvas.getBoundingClientRect();
-    return {x: r.left + p.x * r.width / canvas.width, y: r.top + p.y * r.height / canvas.height};
-  },
+  toPage: function(x, z) { return map.toPage(x, z); },
   chapters: function() { return chapters.slice(); },
   decisions: function() { return ads.length; },
   wolfColor: map.colors.wolf

@@ -1,5 +1,6 @@
 #include "serve/PlayPage.h"
 
+#include "scenes/trace/MapRendererScript.h"
 #include "serve/PlayMapScript.h"
 
 namespace serve {
@@ -60,7 +61,7 @@ constexpr const char* kScript = R"js(
 (function(){
 'use strict';
 var KEY = new URLSearchParams(location.search).get('k') || '';
-var canvas = document.getElementById('map'), map = HowlMap(canvas);
+var canvas = document.getElementById('map'), map = HowlLiveMap(canvas);
 var seat = '', plays = false, ui = null, fs = {up: 0}, frames = 0, ended = false;
 var $ = function(id) { return document.getElementById(id); };
 var FORMATS = {interstitial: 'Interstitial', rewarded: 'Rewarded video', rewarded_interstitial: 'Rewarded interstitial',
@@ -243,6 +244,9 @@ window.howlServe = {
   plays: function() { return plays; },
   wolf: function() { return map.wolf(); },
   things: function() { return map.things(); },
+  // Where the place (x, z) of the world is drawn now, in the page's pixels.
+  toPage: function(x, z) { return map.toPage(x, z); },
+  wolfColor: map.colors.wolf,
   coins: function() { return ui ? ui.coins : null; },
   panels: function() { return ui ? ui.panels : []; },
   ad: function() { return fs; },
@@ -263,6 +267,8 @@ std::string PlayPage::Html() {
   html += "</style></head>\n<body>\n";
   html += kBody;
   html += "<script>";
+  html += scenes::trace::MapRendererScript();
+  html += "</script>\n<script>";
   html += PlayMapScript();
   html += "</script>\n<script>";
   html += kScript;

@@ -5,9 +5,9 @@ Starts `howl play --serve` on a free port (with --speed, so nothing waits long i
 the printed address and plays as a person does: a rewarded video watched to its end pays its coins
 and one closed early pays none (on the page, then in `howl prefs get TotalCoins` after Ctrl-C), a
 panel's button works by click and by Enter, the arrow keys move the wolf (its place read from the
-stream), a second page only watches, chapter 1 is played to its win (with --win), and the next run
+stream, and the screenshot's pixel where the page maps it the wolf's colour), a second page only watches, chapter 1 is played to its win (with --win), and the next run
 of the install shows the medium rectangle of the pause panel at the bottom right. With --touch the page is opened at 390x844 with touch
-events and the virtual stick moves the wolf. Screenshots go where --shots says.
+events, the virtual stick moves the wolf and it is drawn where it is. Screenshots go where --shots says.
 """
 
 import argparse
@@ -20,6 +20,7 @@ import time
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 import browser  # noqa: E402
+from check_trace_view import hex_colour, near, pixel, png_pixels  # noqa: E402
 from selenium.webdriver.common.action_chains import ActionChains  # noqa: E402
 from selenium.webdriver.common.keys import Keys  # noqa: E402
 
@@ -196,6 +197,20 @@ def keys_move_wolf(page):
     say(f"the up arrow moved the wolf from z {start['z']} to z {moved['z']}")
 
 
+def wolf_drawn_where_it_is(page, shot):
+    """The screenshot's pixel at the place the page maps the streamed wolf to is the wolf's colour."""
+    wolf = page.until("the wolf on the map", "window.howlServe.wolf()")
+    spot = page.run(f"return window.howlServe.toPage({wolf['x']}, {wolf['z']});")
+    ratio = page.run("return window.devicePixelRatio || 1;")
+    time.sleep(0.1)  # a frame drawn since
+    page.driver.save_screenshot(str(shot))
+    seen, colour = pixel(png_pixels(shot), spot["x"] * ratio, spot["y"] * ratio), page.run("return window.howlServe.wolfColor;")
+    if not near(seen, hex_colour(colour)):
+        fail(f"the wolf at ({wolf['x']}, {wolf['z']}) should be drawn at ({spot['x']:.0f}, {spot['y']:.0f}); "
+             f"the screenshot there is {seen}, not {colour}")
+    say(f"the wolf is drawn where the stream puts it, at ({spot['x']:.0f}, {spot['y']:.0f}) on the page")
+
+
 def second_page_watches(url, page):
     """A second page while one plays: it draws the same wolf, says it watches, and its keys move nothing."""
     with ServedPage(url, width=900, height=700) as other:
@@ -303,6 +318,7 @@ def desktop(args):
         coins = rewarded_pays(page)
         start_chapter(page)
         keys_move_wolf(page)
+        wolf_drawn_where_it_is(page, args.shots / "serve-wolf.png")
         second_page_watches(game.url, page)
         if args.win:
             play_chapter_to_win(page, args.shots)
@@ -378,6 +394,7 @@ def touch(args):
         if moved["z"] < start["z"] + 0.5:
             fail(f"the virtual stick pushed up did not move the wolf north: {start} -> {moved}")
         say(f"at 390x844 the virtual stick moved the wolf from z {start['z']} to z {moved['z']}")
+        wolf_drawn_where_it_is(page, args.shots / "serve-phone-wolf.png")
     code, _ = game.stop()
     if code != 0:
         fail(f"Ctrl-C ended with exit {code}")

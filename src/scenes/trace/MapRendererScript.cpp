@@ -1,12 +1,14 @@
-#include "report/MapRendererScript.h"
+#include "scenes/trace/MapRendererScript.h"
 
-namespace report {
+namespace scenes::trace {
 
 namespace {
 
-// A scene is {box: {x0, x1, z0, z1}, fixtures: [{def, on}], movers: [{def, x, z, h}],
-// wolf: {x, z, h, trail: [[x, z] or null (a break)]} or null, cover: {format, network} or null}, where
-// `def` is the trace's definition of the thing (its kind `c`, place `x` `z`, size `r` or `w` `d`, `yaw`).
+// A scene is {box: {x0, x1, z0, z1} or null, fixtures: [{def, on}], movers: [{def, x, z, h}],
+// wolf: {x, z, h, trail: [[x, z] or null (a break)]} or null, cover: {format, network} or null,
+// follow: {x, z, scale} or null}, where `def` is the trace's definition of the thing (its kind `c`,
+// place `x` `z`, size `r` or `w` `d`, `yaw`). A box that would be drawn at fewer than `follow.scale`
+// canvas pixels a metre is drawn at that scale around (x, z) instead: a large scene follows the wolf.
 constexpr const char* kScript = R"js(
 (function(){
 'use strict';
@@ -22,6 +24,8 @@ var LEGEND = [['wolf', 'wolf (and its trail)'], ['prey', 'prey (circle)'], ['saf
   ['wall', 'wall'], ['gate', 'gate (dashed: open)'], ['goal', 'goal'], ['check', 'checkpoint'], ['coin', 'coin'],
   ['den', 'den / queen']];
 var MARGIN = 24;
+// How much of the wolf's way behind it a page draws.
+var TRAIL_SECONDS = 15;
 
 function heading(h) { var r = h * Math.PI / 180; return {x: Math.sin(r), y: -Math.cos(r)}; }
 function ring(ctx, p, r, color, fill, dash) {
@@ -67,17 +71,27 @@ function symbol(ctx, kind, p, r, dir, on) {
 }
 
 window.HowlMap = function(canvas) {
+  // The canvas's size is read at each drawing: a page may resize it.
   var ctx = canvas.getContext('2d'), W = canvas.width, H = canvas.height;
   var scale = 1, ox = 0, oz = 0;
-  function frame(b) {
+  function frame(b, follow) {
+    W = canvas.width; H = canvas.height;
     b = b || {x0: -10, x1: 10, z0: -10, z1: 10};
     var w = Math.max(b.x1 - b.x0, 4), d = Math.max(b.z1 - b.z0, 4);
     scale = Math.min((W - 2 * MARGIN) / w, (H - 2 * MARGIN) / d);
+    if (follow && scale < follow.scale) {
+      scale = follow.scale; ox = W / 2 - follow.x * scale; oz = H / 2 - follow.z * scale;
+      return;
+    }
     ox = MARGIN + ((W - 2 * MARGIN) - w * scale) / 2 - (b.x0 - (w - (b.x1 - b.x0)) / 2) * scale;
     oz = MARGIN + ((H - 2 * MARGIN) - d * scale) / 2 - (b.z0 - (d - (b.z1 - b.z0)) / 2) * scale;
   }
-  // World x and z to canvas pixels (z up the screen).
+  // World x and z to canvas pixels (z up the screen), and to the page's pixels where the canvas is shown.
   function toCanvas(x, z) { return {x: ox + x * scale, y: H - (oz + z * scale)}; }
+  function toPage(x, z) {
+    var p = toCanvas(x, z), r = canvas.getBoundingClientRect();
+    return {x: r.left + p.x * r.width / W, y: r.top + p.y * r.height / H};
+  }
   // Canvas pixels per CSS pixel: texts keep their size however wide the canvas is shown.
   function px(size) {
     var shown = canvas.getBoundingClientRect().width;
@@ -130,9 +144,10 @@ window.HowlMap = function(canvas) {
   return {
     colors: COLORS,
     toCanvas: toCanvas,
+    toPage: toPage,
     // Draws the scene: the ground, fixtures (walls and gates over the rest), movers, the wolf, any cover.
     draw: function(scene) {
-      frame(scene.box);
+      frame(scene.box, scene.follow);
       grid();
       (scene.fixtures || []).forEach(function(f) { if (!f.def.w) fixture(f); });
       (scene.fixtures || []).forEach(function(f) { if (f.def.w) fixture(f); });
@@ -151,6 +166,21 @@ window.HowlMap = function(canvas) {
     }
   };
 };
+// A box of the world that grows to hold what is added to it: `add(x, z, r)` a thing of radius r at
+// (x, z), `fixture(def)` a fixture by its definition; `box()` is null while nothing was added.
+window.HowlMap.trailSeconds = TRAIL_SECONDS;
+window.HowlMap.bounds = function() {
+  var b = {x0: Infinity, x1: -Infinity, z0: Infinity, z1: -Infinity};
+  function add(x, z, r) {
+    b.x0 = Math.min(b.x0, x - r); b.x1 = Math.max(b.x1, x + r);
+    b.z0 = Math.min(b.z0, z - r); b.z1 = Math.max(b.z1, z + r);
+  }
+  return {
+    add: add,
+    fixture: function(d) { add(d.x, d.z, Math.max(d.r || 0, (d.w || 0) / 2, (d.d || 0) / 2)); },
+    box: function() { return isFinite(b.x0) ? {x0: b.x0, x1: b.x1, z0: b.z0, z1: b.z1} : null; }
+  };
+};
 })();
 )js";
 
@@ -160,4 +190,4 @@ std::string_view MapRendererScript() {
   return kScript;
 }
 
-}  // namespace report
+}  // namespace scenes::trace
