@@ -21,6 +21,7 @@ import time
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 import browser  # noqa: E402
 from check_trace_view import hex_colour, near, pixel, png_pixels  # noqa: E402
+from selenium.common.exceptions import StaleElementReferenceException  # noqa: E402
 from selenium.webdriver.common.action_chains import ActionChains  # noqa: E402
 from selenium.webdriver.common.keys import Keys  # noqa: E402
 
@@ -129,7 +130,17 @@ class ServedPage(browser.Page):
         return self.run("return window.howlServe.ad();")
 
     def click(self, button_id):
-        self.driver.find_element("css selector", f'button[data-id="{button_id}"]').click()
+        # The panels are drawn anew as the stream brings their state: a button found may be replaced
+        # before the click reaches it, so the click is tried again on the fresh one, for a few seconds.
+        deadline = time.time() + 5
+        while True:
+            try:
+                self.driver.find_element("css selector", f'button[data-id="{button_id}"]').click()
+                return
+            except StaleElementReferenceException:
+                if time.time() > deadline:
+                    raise
+                time.sleep(0.05)
 
     def keys(self, *keys, hold=0.0):
         chain = ActionChains(self.driver)
