@@ -11,6 +11,7 @@
 #include "app/Commands.h"
 #include "app/OutputPath.h"
 #include "fleet/output/FleetOutput.h"
+#include "platform/BoundedFile.h"
 #include "report/PopulationFitReport.h"
 #include "tune/ExportPlayers.h"
 #include "tune/ExportReader.h"
@@ -30,13 +31,10 @@ struct FitOptions {
 
 tune::CountryTiers ReadTiers(const std::string& path) {
   if (path.empty()) return {};
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::invalid_argument("--tiers: cannot read " + path);
-  std::string text(1u << 20, '\0');
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  text.resize(static_cast<std::size_t>(in.gcount()));
   std::string error;
-  auto tiers = tune::CountryTiers::FromJson(text, error);
+  const std::optional<std::string> text = platform::ReadUpTo(path, 1u << 20, error);
+  if (!text) throw std::invalid_argument("--tiers: cannot read " + path + ": " + error);
+  auto tiers = tune::CountryTiers::FromJson(*text, error);
   if (!tiers) throw std::invalid_argument("--tiers " + path + ": " + error);
   return *tiers;
 }

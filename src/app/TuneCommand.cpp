@@ -16,6 +16,7 @@
 #include "fleet/life/GameSession.h"
 #include "fleet/life/Population.h"
 #include "fleet/output/FleetOutput.h"
+#include "platform/BoundedFile.h"
 #include "platform/BoundedJson.h"
 #include "quintara/config/AdConfigCheck.h"
 #include "quintara/utils/ShippedResources.h"
@@ -54,18 +55,13 @@ struct LtvOptions {
 constexpr std::size_t kMaxDocumentBytes = 4u << 20;
 
 std::string ReadFile(const std::string& option, const std::string& path) {
-  std::error_code error;
-  if (std::filesystem::is_directory(path, error))
-    throw std::invalid_argument(option + ": " + path + " is a folder");
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::invalid_argument(option + ": cannot read " + path);
-  std::string text(kMaxDocumentBytes + 1, '\0');
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  text.resize(static_cast<std::size_t>(in.gcount()));
-  if (text.size() > kMaxDocumentBytes)
+  std::string why;
+  std::optional<std::string> text = platform::ReadUpTo(path, kMaxDocumentBytes, why);
+  if (!text) throw std::invalid_argument(option + ": cannot read " + path + ": " + why);
+  if (text->size() > kMaxDocumentBytes)
     throw std::invalid_argument(
         fmt::format("{}: {} is larger than {} MB", option, path, kMaxDocumentBytes >> 20));
-  return text;
+  return std::move(*text);
 }
 
 nlohmann::json ReadJsonDocument(const std::string& option, const std::string& path) {

@@ -16,14 +16,14 @@ struct Proposer::Search {
   dlib::global_function_search search;
   std::multimap<Point, dlib::function_evaluation_request> pending;
 
-  explicit Search(const dlib::function_spec& spec) : search(spec) {}
+  explicit Search(const dlib::function_spec& bounds) : search(bounds) {}
 };
 
 namespace {
 
 constexpr int kTriesPerProposal = 40;
 
-dlib::function_spec SpecOf(const std::vector<int>& sizes) {
+dlib::function_spec BoundsOf(const std::vector<int>& sizes) {
   dlib::matrix<double, 0, 1> lower(static_cast<long>(sizes.size())), upper(static_cast<long>(sizes.size()));
   for (std::size_t i = 0; i < sizes.size(); ++i) {
     lower(static_cast<long>(i)) = 0;
@@ -53,7 +53,7 @@ Proposer::Proposer(std::vector<int> sizes, std::uint64_t seed)
                     ? std::numeric_limits<std::uint64_t>::max()
                     : gridSize_ * static_cast<std::uint64_t>(s);
   }
-  search_ = std::make_unique<Search>(SpecOf(sizes_));
+  search_ = std::make_unique<Search>(BoundsOf(sizes_));
   search_->search.set_seed(static_cast<time_t>(state_ & 0x7fffffff));
 }
 
