@@ -18,7 +18,12 @@ constexpr std::size_t kNamedBadRows = 5;
 
 std::optional<std::int64_t> IntOf(const json& v) {
   if (v.is_number_integer()) return v.get<std::int64_t>();
-  if (v.is_number_float()) return static_cast<std::int64_t>(v.get<double>());
+  if (v.is_number_float()) {
+    // A number beyond what 64 bits hold (or not finite) is no timestamp or count.
+    const double d = v.get<double>();
+    if (!(d > -9.2e18 && d < 9.2e18)) return std::nullopt;
+    return static_cast<std::int64_t>(d);
+  }
   if (v.is_string()) {
     try {
       std::size_t used = 0;
