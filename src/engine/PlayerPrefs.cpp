@@ -12,6 +12,11 @@ namespace engine {
 
 namespace {
 
+// SQLite counts every allocation in process-wide statistics behind one mutex, which a fleet's
+// workers, each with its own databases, then queue on. Nothing here reads those statistics. The
+// setting must come before the library's first use, so it is made while the program starts.
+[[maybe_unused]] const int kMemoryStatisticsOff = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)";
 
