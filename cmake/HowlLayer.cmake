@@ -1,3 +1,8 @@
+# The standard headers most sources include, parsed once per target instead of once per source:
+# a quarter of a library's compile time.
+set(HOWL_COMMON_HEADERS <algorithm> <cmath> <cstdint> <functional> <map> <memory> <optional> <stdexcept>
+  <string> <string_view> <vector>)
+
 # howl_layer(NAME DEPS...): one library per folder of src/, built from every source in it (nested
 # folders included). A layer without sources yet is an interface library with the include path.
 function(howl_layer name)
@@ -6,6 +11,7 @@ function(howl_layer name)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
     target_link_libraries(${name} PUBLIC ${ARGN})
+    target_precompile_headers(${name} PRIVATE ${HOWL_COMMON_HEADERS})
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE "${PROJECT_SOURCE_DIR}/src")
@@ -26,8 +32,7 @@ function(howl_tests name)
   target_include_directories(${name}_tests PRIVATE "${PROJECT_SOURCE_DIR}/tests")
   target_link_libraries(${name}_tests PRIVATE ${arg_UNPARSED_ARGUMENTS} GTest::gtest GTest::gmock GTest::gtest_main)
   # GoogleTest and GoogleMock are half the compile time of a test file: parse them once per suite.
-  target_precompile_headers(${name}_tests PRIVATE <gtest/gtest.h> <gmock/gmock.h> <functional> <memory> <string>
-    <vector>)
+  target_precompile_headers(${name}_tests PRIVATE <gtest/gtest.h> <gmock/gmock.h> ${HOWL_COMMON_HEADERS})
   # CTest names are the GoogleTest names (the cases of parameterised suites are named by their
   # instantiation, tests/support/CaseNames.h), without the printed parameter appended.
   set(properties)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -53,10 +54,13 @@ class HowlProcessTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!std::getenv("HOWL_BIN")) GTEST_SKIP() << "HOWL_BIN is not set (run through ctest)";
-    dir_ = std::filesystem::temp_directory_path() /
-           ("howl-cmd-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name() + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = "howl-cmd-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                       test->test_suite_name() + "-" + test->name();
+    // A parameterised case's names hold slashes ("Cases/Suite", "Test/Case"): one folder, not a chain
+    // whose parents would stay behind.
+    std::replace(name.begin(), name.end(), '/', '-');
+    dir_ = std::filesystem::temp_directory_path() / name;
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
   }
