@@ -1,7 +1,12 @@
-# The standard headers most sources include, parsed once per target instead of once per source:
-# a quarter of a library's compile time.
-set(HOWL_COMMON_HEADERS <algorithm> <cmath> <cstdint> <functional> <map> <memory> <optional> <stdexcept>
-  <string> <string_view> <vector>)
+# The standard headers most sources include, parsed once per target instead of once per source: a
+# quarter of a library's compile time in the unoptimised builds (dev and the sanitizers), which CI
+# builds three times. Not in the optimised build, where the time goes to code generation and GCC 12
+# at -O3 reports false overflows in std::string's inlined copies once the headers come precompiled.
+set(HOWL_COMMON_HEADERS)
+if(NOT CMAKE_BUILD_TYPE STREQUAL "Release")
+  set(HOWL_COMMON_HEADERS <algorithm> <cmath> <cstdint> <functional> <map> <memory> <optional> <stdexcept>
+    <string> <string_view> <vector>)
+endif()
 
 # howl_layer(NAME DEPS...): one library per folder of src/, built from every source in it (nested
 # folders included). A layer without sources yet is an interface library with the include path.
@@ -11,7 +16,9 @@ function(howl_layer name)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
     target_link_libraries(${name} PUBLIC ${ARGN})
-    target_precompile_headers(${name} PRIVATE ${HOWL_COMMON_HEADERS})
+    if(HOWL_COMMON_HEADERS)
+      target_precompile_headers(${name} PRIVATE ${HOWL_COMMON_HEADERS})
+    endif()
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE "${PROJECT_SOURCE_DIR}/src")
