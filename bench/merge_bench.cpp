@@ -2,9 +2,11 @@
 // sessions each, a handful of ad cells and gaps per session), read on every core, checked and put
 // together, then the figures computed. Args: parts, players per part (a tenth of a million players,
 // then a million). The files go to BENCH_DIR (by
-// default /dev/shm when it exists, so the disk is spared) and are removed afterwards.
+// default /dev/shm when it exists, so the disk is spared) and are removed afterwards, unless
+// BENCH_KEEP=1 (to merge them with `howl fleet merge`, say, and compare two builds' outputs).
 // BENCH_BRIEF=1 makes the fleet small.
 #include <benchmark/benchmark.h>
+#include <fmt/core.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -115,7 +117,10 @@ void Merge(benchmark::State& state) {
     finalize += Since(figures);
     benchmark::DoNotOptimize(json.data());
   }
-  std::filesystem::remove_all(dir);
+  if (const char* keep = std::getenv("BENCH_KEEP"); keep && std::string(keep) == "1")
+    fmt::print(stderr, "merge_bench: the part files are kept in {}\n", dir.string());
+  else
+    std::filesystem::remove_all(dir);
   const auto n = static_cast<double>(state.iterations());
   state.counters["parts"] = parts;
   state.counters["players"] = static_cast<double>(players) * parts;

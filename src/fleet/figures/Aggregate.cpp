@@ -3,7 +3,6 @@
 #include <fmt/core.h>
 #include <algorithm>
 #include <chrono>
-#include <map>
 
 #include "fleet/figures/InParallel.h"
 #include "fleet/life/KeyedRandom.h"
@@ -81,25 +80,63 @@ DaySums SumDay(const PlayerRow& p, int day) {
   return d;
 }
 
-CalendarDayFigures CalendarDay(const std::vector<PlayerRow>& rows, int day) {
+// Which players each calendar day's figures read, found in one pass over the players: those with a
+// session that day or the day before (which may run past midnight and be paid after it), in player
+// order, and by the day of their install. A day's figures then visit its own players only.
+struct DayIndex {
+  std::vector<std::vector<std::uint32_t>> touching, installed;
+
+  DayIndex(const std::vector<PlayerRow>& rows, int days)
+      : touching(static_cast<std::size_t>(days)), installed(static_cast<std::size_t>(days)) {
+    constexpr std::size_t kBlock = 16384;
+    const int blocks = static_cast<int>((rows.size() + kBlock - 1) / kBlock);
+    // Blocks of players indexed side by side, then joined in block order: still player order.
+    for (DayIndex& part : InParallel<DayIndex>(blocks, kBlock * 4, [&](int b) {
+           const std::size_t from = static_cast<std::size_t>(b) * kBlock;
+           return DayIndex(rows, days, from, std::min(rows.size(), from + kBlock));
+         }))
+      for (std::size_t d = 0; d < touching.size(); ++d) {
+        touching[d].insert(touching[d].end(), part.touching[d].begin(), part.touching[d].end());
+        installed[d].insert(installed[d].end(), part.installed[d].begin(), part.installed[d].end());
+      }
+  }
+
+  DayIndex() = default;
+  DayIndex(const std::vector<PlayerRow>& rows, int days, std::size_t from, std::size_t to)
+      : touching(static_cast<std::size_t>(days)), installed(static_cast<std::size_t>(days)) {
+    std::vector<int> marks;
+    for (std::size_t i = from; i < to; ++i) {
+      const PlayerRow& p = rows[i];
+      const auto index = static_cast<std::uint32_t>(i);
+      const std::int64_t on = p.installMs / kDayMs;
+      if (on >= 0 && on < days) installed[static_cast<std::size_t>(on)].push_back(index);
+      marks.clear();
+      for (const SessionRow& s : p.sessions) {
+        marks.push_back(s.calendarDay);
+        marks.push_back(s.calendarDay + 1);
+      }
+      std::sort(marks.begin(), marks.end());
+      marks.erase(std::unique(marks.begin(), marks.end()), marks.end());
+      for (int day : marks)
+        if (day >= 0 && day < days) touching[static_cast<std::size_t>(day)].push_back(index);
+    }
+  }
+};
+
+CalendarDayFigures CalendarDay(const std::vector<PlayerRow>& rows, const DayIndex& index, int day) {
   CalendarDayFigures c;
   c.day = day;
   c.date = DateOf(day);
+  const std::vector<std::uint32_t>& touching = index.touching[static_cast<std::size_t>(day)];
+  c.installs = static_cast<int>(index.installed[static_cast<std::size_t>(day)].size());
   Pairs arpdau;
   std::array<Pairs, kFormats> perDau, fill, show, arpdauBy;
   std::array<std::array<Pairs, kNetworks>, kFormats> ecpm;
   std::int64_t revenue = 0, ms = 0;
-  // Players without a session that day or the day before (which may run past midnight and be paid
-  // after it): nothing to add to any sum but their count.
-  int away = 0;
-  for (const PlayerRow& p : rows) {
-    if (p.installMs / kDayMs == day) ++c.installs;
-    if (std::none_of(p.sessions.begin(), p.sessions.end(),
-                     [&](const SessionRow& s) { return s.calendarDay == day || s.calendarDay == day - 1; })) {
-      ++away;
-      continue;
-    }
-    const DaySums d = SumDay(p, day);
+  // Players without a session that day or the day before: nothing to add to any sum but their count.
+  const int away = static_cast<int>(rows.size() - touching.size());
+  for (std::uint32_t i : touching) {
+    const DaySums d = SumDay(rows[i], day);
     c.dau += d.active ? 1 : 0;
     c.sessions += d.sessions;
     ms += d.ms;
@@ -158,6 +195,11 @@ CohortDayFigures CohortDay(const std::vector<PlayerRow>& rows, int day, const Fl
   c.day = day;
   std::vector<double> active, revenue;
   std::array<std::vector<double>, kThresholds> fired;
+  const auto qualifying = static_cast<std::size_t>(
+      std::count_if(rows.begin(), rows.end(), [&](const PlayerRow& p) { return Qualifies(p, day, s); }));
+  active.reserve(qualifying);
+  revenue.reserve(qualifying);
+  for (auto& f : fired) f.reserve(qualifying);
   for (const PlayerRow& p : rows) {
     if (!Qualifies(p, day, s)) continue;
     ++c.qualifying;
@@ -177,87 +219,149 @@ CohortDayFigures CohortDay(const std::vector<PlayerRow>& rows, int day, const Fl
 
 // The retention triangle: each install day's players, and the share of those whose day n ended in
 // the run that were active on it.
-std::vector<InstallCohortFigures> InstallCohorts(const std::vector<PlayerRow>& rows, const FleetSettings& s) {
-  std::vector<InstallCohortFigures> out;
-  for (int day = 0; day < s.days; ++day) {
-    InstallCohortFigures c;
-    c.installDay = day;
-    std::vector<const PlayerRow*> players;
-    for (const PlayerRow& p : rows)
-      if (p.installMs / kDayMs == day) players.push_back(&p);
-    c.installs = static_cast<int>(players.size());
-    for (int n = 0; n < kCohortDays && c.installs > 0; ++n) {
-      int qualifying = 0, active = 0;
-      for (const PlayerRow* p : players)
-        if (Qualifies(*p, n, s)) {
-          ++qualifying;
-          active += p->ActiveOn(n) ? 1 : 0;
-        }
-      if (qualifying == 0) break;
-      c.retention.push_back(static_cast<double>(active) / qualifying);
-    }
-    if (c.installs > 0) out.push_back(std::move(c));
+// One install day's players and their days n, up to the first day n none of them reached. A fleet
+// installed on one day is one cohort: its days n are counted side by side.
+InstallCohortFigures InstallCohort(const std::vector<PlayerRow>& rows,
+                                   const std::vector<std::uint32_t>& players, int day,
+                                   const FleetSettings& s) {
+  InstallCohortFigures c;
+  c.installDay = day;
+  c.installs = static_cast<int>(players.size());
+  if (c.installs == 0) return c;
+  const auto days = InParallel<std::pair<int, int>>(kCohortDays, players.size(), [&](int n) {
+    int qualifying = 0, active = 0;
+    for (std::uint32_t i : players)
+      if (Qualifies(rows[i], n, s)) {
+        ++qualifying;
+        active += rows[i].ActiveOn(n) ? 1 : 0;
+      }
+    return std::pair{qualifying, active};
+  });
+  for (const auto& [qualifying, active] : days) {
+    if (qualifying == 0) break;
+    c.retention.push_back(static_cast<double>(active) / qualifying);
   }
+  return c;
+}
+
+std::vector<InstallCohortFigures> InstallCohorts(const std::vector<PlayerRow>& rows, const DayIndex& index,
+                                                 const FleetSettings& s) {
+  std::vector<InstallCohortFigures> out;
+  for (InstallCohortFigures& c : InParallel<InstallCohortFigures>(s.days, rows.size() / 4 + 1, [&](int day) {
+         return InstallCohort(rows, index.installed[static_cast<std::size_t>(day)], day, s);
+       }))
+    if (c.installs > 0) out.push_back(std::move(c));
   return out;
 }
 
-Histogram HistogramOf(std::vector<double> edges, const std::vector<double>& values) {
+Histogram EmptyHistogram(std::vector<double> edges) {
   Histogram h{std::move(edges), {}};
   h.counts.assign(h.edges.size(), 0);
-  for (double v : values) {
-    const auto bin = std::upper_bound(h.edges.begin(), h.edges.end(), v) - h.edges.begin();
-    if (bin > 0) ++h.counts[static_cast<std::size_t>(bin - 1)];
-  }
   return h;
 }
 
-DistributionFigures Distributions(const std::vector<PlayerRow>& rows) {
-  std::vector<double> revenue, minutes, perDay;
-  for (const PlayerRow& p : rows) {
-    std::int64_t micros = 0;
-    std::map<int, int> sessionsOn;
-    for (const SessionRow& s : p.sessions) {
-      micros += s.Revenue();
-      minutes.push_back(static_cast<double>(s.lengthMs) / 60000.0);
-      ++sessionsOn[s.day];
-    }
-    revenue.push_back(static_cast<double>(micros) / 1e6);
-    for (const auto& [day, n] : sessionsOn) perDay.push_back(n);
-  }
-  return {HistogramOf({0, 0.01, 0.02, 0.05, 0.1, 0.2, 0.5, 1, 2, 5}, revenue),
-          HistogramOf({0, 1, 2, 5, 10, 15, 20, 30, 45, 60}, minutes),
-          HistogramOf({1, 2, 3, 4, 5, 6, 8, 11}, perDay)};
+void Count(Histogram& h, double v) {
+  const auto bin = std::upper_bound(h.edges.begin(), h.edges.end(), v) - h.edges.begin();
+  if (bin > 0) ++h.counts[static_cast<std::size_t>(bin - 1)];
 }
 
+void AddCounts(Histogram& to, const Histogram& from) {
+  for (std::size_t b = 0; b < to.counts.size(); ++b) to.counts[b] += from.counts[b];
+}
+
+// The histograms of players [from, to).
+DistributionFigures DistributionsOf(const std::vector<PlayerRow>& rows, std::size_t from, std::size_t to) {
+  DistributionFigures d{EmptyHistogram({0, 0.01, 0.02, 0.05, 0.1, 0.2, 0.5, 1, 2, 5}),
+                        EmptyHistogram({0, 1, 2, 5, 10, 15, 20, 30, 45, 60}),
+                        EmptyHistogram({1, 2, 3, 4, 5, 6, 8, 11})};
+  std::vector<int> days;
+  for (std::size_t i = from; i < to; ++i) {
+    const PlayerRow& p = rows[i];
+    std::int64_t micros = 0;
+    days.clear();
+    for (const SessionRow& s : p.sessions) {
+      micros += s.Revenue();
+      Count(d.sessionMinutes, static_cast<double>(s.lengthMs) / 60000.0);
+      days.push_back(s.day);
+    }
+    Count(d.revenuePerPlayer, static_cast<double>(micros) / 1e6);
+    std::sort(days.begin(), days.end());
+    for (auto run = days.begin(); run != days.end();) {
+      const auto next = std::upper_bound(run, days.end(), *run);
+      Count(d.sessionsPerActiveDay, static_cast<double>(next - run));
+      run = next;
+    }
+  }
+  return d;
+}
+
+// Counts add up exactly, so blocks of players are counted side by side.
+DistributionFigures Distributions(const std::vector<PlayerRow>& rows) {
+  constexpr std::size_t kBlock = 4096;
+  const int blocks = static_cast<int>((rows.size() + kBlock - 1) / kBlock);
+  DistributionFigures all = DistributionsOf(rows, 0, 0);
+  for (const DistributionFigures& d : InParallel<DistributionFigures>(blocks, kBlock * 8, [&](int b) {
+         const std::size_t from = static_cast<std::size_t>(b) * kBlock;
+         return DistributionsOf(rows, from, std::min(rows.size(), from + kBlock));
+       })) {
+    AddCounts(all.revenuePerPlayer, d.revenuePerPlayer);
+    AddCounts(all.sessionMinutes, d.sessionMinutes);
+    AddCounts(all.sessionsPerActiveDay, d.sessionsPerActiveDay);
+  }
+  return all;
+}
+
+// One player's sums over their sessions, for the experience figures.
+struct PlayerExperience {
+  double sessions = 0, interstitials = 0, fullScreen = 0, earlyAds = 0, offers = 0, took = 0, done = 0;
+  int rewardsLost = 0;
+  std::vector<std::int32_t> gaps;
+};
+
+PlayerExperience ExperienceOf(const PlayerRow& p) {
+  PlayerExperience x;
+  for (const SessionRow& s : p.sessions) {
+    ++x.sessions;
+    x.interstitials += s.ImpressionsOf(kInterstitial);
+    x.fullScreen += s.fullScreen;
+    x.earlyAds += s.earlyAd ? 1 : 0;
+    x.offers += s.rewardedOffers;
+    x.took += s.rewardedTaken;
+    x.done += s.rewardedCompleted;
+    x.rewardsLost += s.rewardsLost;
+    x.gaps.insert(x.gaps.end(), s.gapsMs.begin(), s.gapsMs.end());
+  }
+  return x;
+}
+
+// The players' sums are made side by side, block by block, and added up in player order.
 ExperienceFigures Experience(const std::vector<PlayerRow>& rows, std::uint64_t seed) {
+  constexpr std::size_t kBlock = 4096;
+  const int blocks = static_cast<int>((rows.size() + kBlock - 1) / kBlock);
+  auto perBlock = InParallel<std::vector<PlayerExperience>>(blocks, kBlock * 8, [&](int b) {
+    std::vector<PlayerExperience> out;
+    const std::size_t from = static_cast<std::size_t>(b) * kBlock, to = std::min(rows.size(), from + kBlock);
+    for (std::size_t i = from; i < to; ++i) out.push_back(ExperienceOf(rows[i]));
+    return out;
+  });
   ExperienceFigures e;
   Pairs inter, full, early, taken, completed;
   std::vector<std::vector<std::int32_t>> gaps;
-  for (const PlayerRow& p : rows) {
-    double sessions = 0, interstitials = 0, fullScreen = 0, earlyAds = 0, offers = 0, took = 0, done = 0;
-    std::vector<std::int32_t> playerGaps;
-    for (const SessionRow& s : p.sessions) {
-      ++sessions;
-      interstitials += s.ImpressionsOf(kInterstitial);
-      fullScreen += s.fullScreen;
-      earlyAds += s.earlyAd ? 1 : 0;
-      offers += s.rewardedOffers;
-      took += s.rewardedTaken;
-      done += s.rewardedCompleted;
-      e.rewardsLost += s.rewardsLost;
-      playerGaps.insert(playerGaps.end(), s.gapsMs.begin(), s.gapsMs.end());
+  gaps.reserve(rows.size());
+  for (auto& block : perBlock)
+    for (PlayerExperience& x : block) {
+      e.sessions += static_cast<int>(x.sessions);
+      e.rewardedOffers += static_cast<int>(x.offers);
+      e.rewardedTaken += static_cast<int>(x.took);
+      e.rewardedCompleted += static_cast<int>(x.done);
+      e.rewardsLost += x.rewardsLost;
+      inter.Add(x.interstitials, x.sessions);
+      full.Add(x.fullScreen, x.sessions);
+      early.Add(x.earlyAds, x.sessions);
+      taken.Add(x.took, x.offers);
+      completed.Add(x.done, x.took);
+      gaps.push_back(std::move(x.gaps));
     }
-    e.sessions += static_cast<int>(sessions);
-    e.rewardedOffers += static_cast<int>(offers);
-    e.rewardedTaken += static_cast<int>(took);
-    e.rewardedCompleted += static_cast<int>(done);
-    inter.Add(interstitials, sessions);
-    full.Add(fullScreen, sessions);
-    early.Add(earlyAds, sessions);
-    taken.Add(took, offers);
-    completed.Add(done, took);
-    gaps.push_back(std::move(playerGaps));
-  }
   e.interstitialsPerSession = NotNegative(inter.Ratio());
   e.fullScreenPerSession = NotNegative(full.Ratio());
   e.earlyAdSessions = WithinOne(early.Ratio());
@@ -302,8 +406,9 @@ FleetFigures Aggregate::Finalize(const FleetSettings& settings) const {
   // Each day's figures read every row: the days are computed side by side for a large fleet.
   std::size_t sessions = rows_.size();
   for (const PlayerRow& p : rows_) sessions += p.sessions.size();
-  f.calendar =
-      InParallel<CalendarDayFigures>(settings.days, sessions, [&](int d) { return CalendarDay(rows_, d); });
+  const DayIndex index(rows_, settings.days);
+  f.calendar = InParallel<CalendarDayFigures>(settings.days, sessions,
+                                              [&](int d) { return CalendarDay(rows_, index, d); });
   for (const CalendarDayFigures& c : f.calendar) {
     f.revenue += c.revenue;
     f.activePlayerDays += c.dau;
@@ -314,10 +419,14 @@ FleetFigures Aggregate::Finalize(const FleetSettings& settings) const {
   std::vector<double> dayZero;
   for (const PlayerRow& p : rows_)
     if (Qualifies(p, 0, settings)) dayZero.push_back(static_cast<double>(p.RevenueThrough(0)) / 1e6);
-  for (int t = 0; t < kThresholds; ++t)
-    f.calibration[t] =
-        QuantileOf(dayZero, 1 - kThresholdPromises[t], KeyedRandom::Mix(settings.seed ^ (0x63616cULL + t)));
-  f.installCohorts = InstallCohorts(rows_, settings);
+  // Each threshold's bootstrap runs on every core; the thresholds' sorts run side by side.
+  const std::vector<Estimate> calibration =
+      InParallel<Estimate>(kThresholds, dayZero.size() * 200, [&](int t) {
+        return QuantileOf(dayZero, 1 - kThresholdPromises[t],
+                          KeyedRandom::Mix(settings.seed ^ (0x63616cULL + t)));
+      });
+  std::copy(calibration.begin(), calibration.end(), f.calibration.begin());
+  f.installCohorts = InstallCohorts(rows_, index, settings);
   f.distributions = Distributions(rows_);
   f.experience = Experience(rows_, settings.seed);
   for (int k = 0; k < kChapters; ++k) {

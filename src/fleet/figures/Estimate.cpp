@@ -63,6 +63,24 @@ int PlayersWithDurations(std::span<const std::vector<std::int32_t>> perPlayerMs,
   return n;
 }
 
+// x mod d for many x and one d, by a multiplication instead of a division (a bootstrap takes millions):
+// the quotient from the reciprocal is the true one or one less, and one subtraction mends the rest.
+__extension__ typedef unsigned __int128 Wide;
+
+class ModuloBy {
+ public:
+  explicit ModuloBy(std::uint64_t d) : d_(d), reciprocal_(~std::uint64_t{0} / d) {}
+  [[nodiscard]] std::size_t Of(std::uint64_t x) const {
+    const auto q = static_cast<std::uint64_t>((static_cast<Wide>(x) * reciprocal_) >> 64);
+    std::uint64_t r = x - q * d_;
+    if (r >= d_) r -= d_;
+    return static_cast<std::size_t>(r);
+  }
+
+ private:
+  std::uint64_t d_, reciprocal_;
+};
+
 // How many times bootstrap resample b draws each of n players: place i of the resample draws player
 // Bits(i) mod n of the resample's stream. A resample's figure depends on these counts only, so it is
 // computed from them in one pass over the players in order.
@@ -70,9 +88,8 @@ std::vector<std::uint32_t> BootstrapCounts(std::uint64_t seed, int b, int n) {
   const KeyedRandom::Stream draws =
       KeyedRandom(seed, static_cast<std::uint64_t>(b)).StreamOf(0, Purpose::Behaviour);
   std::vector<std::uint32_t> counts(static_cast<std::size_t>(n), 0);
-  for (int i = 0; i < n; ++i)
-    ++counts[static_cast<std::size_t>(draws.Bits(static_cast<std::uint64_t>(i)) %
-                                      static_cast<std::uint64_t>(n))];
+  const ModuloBy players(static_cast<std::uint64_t>(n));
+  for (int i = 0; i < n; ++i) ++counts[players.Of(draws.Bits(static_cast<std::uint64_t>(i)))];
   return counts;
 }
 
