@@ -58,6 +58,26 @@ TEST(Estimate, AShareOfPlayersTakesWilsonsIntervalWhichStaysWithinZeroAndOne) {
   EXPECT_FALSE(fleet::ShareOf(num, den).available);
 }
 
+// The thresholds' quantiles are found together, their resamples side by side on every core once there
+// are enough of them (5,000 players): each is still the quantile found on its own.
+TEST(Estimate, QuantilesFoundTogetherAreEachTheQuantileFoundAlone) {
+  const double qs[] = {0.5, 0.6, 0.7, 0.8, 0.9};
+  const std::uint64_t seeds[] = {11, 12, 13, 14, 15};
+  for (const int players : {10, 100, 5000}) {
+    std::vector<double> values;
+    for (int i = 0; i < players; ++i) values.push_back(static_cast<double>((i * 7919) % 1000) / 100.0);
+    const std::vector<fleet::Estimate> together = fleet::QuantilesOf(values, qs, seeds);
+    ASSERT_EQ(together.size(), 5u);
+    for (std::size_t t = 0; t < 5; ++t) {
+      const fleet::Estimate alone = fleet::QuantileOf(values, qs[t], seeds[t]);
+      EXPECT_EQ(together[t].value, alone.value) << players << " players, q " << qs[t];
+      EXPECT_EQ(together[t].low, alone.low) << players << " players, q " << qs[t];
+      EXPECT_EQ(together[t].high, alone.high) << players << " players, q " << qs[t];
+      EXPECT_EQ(together[t].low.has_value(), players >= fleet::kMinPlayersForInterval);
+    }
+  }
+}
+
 TEST(CohortReachNote, SaysWhichHeadlineCohortDaysARunIsTooShortFor) {
   const std::pair<fleet::FleetSettings, const char*> cases[] = {
       {{10, 1, 1, 0},

@@ -419,12 +419,13 @@ FleetFigures Aggregate::Finalize(const FleetSettings& settings) const {
   std::vector<double> dayZero;
   for (const PlayerRow& p : rows_)
     if (Qualifies(p, 0, settings)) dayZero.push_back(static_cast<double>(p.RevenueThrough(0)) / 1e6);
-  // Each threshold's bootstrap runs on every core; the thresholds' sorts run side by side.
-  const std::vector<Estimate> calibration =
-      InParallel<Estimate>(kThresholds, dayZero.size() * 200, [&](int t) {
-        return QuantileOf(dayZero, 1 - kThresholdPromises[t],
-                          KeyedRandom::Mix(settings.seed ^ (0x63616cULL + t)));
-      });
+  std::array<double, kThresholds> quantiles{};
+  std::array<std::uint64_t, kThresholds> seeds{};
+  for (int t = 0; t < kThresholds; ++t) {
+    quantiles[static_cast<std::size_t>(t)] = 1 - kThresholdPromises[t];
+    seeds[static_cast<std::size_t>(t)] = KeyedRandom::Mix(settings.seed ^ (0x63616cULL + t));
+  }
+  const std::vector<Estimate> calibration = QuantilesOf(dayZero, quantiles, seeds);
   std::copy(calibration.begin(), calibration.end(), f.calibration.begin());
   f.installCohorts = InstallCohorts(rows_, index, settings);
   f.distributions = Distributions(rows_);

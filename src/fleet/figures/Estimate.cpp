@@ -299,26 +299,40 @@ double OrderStatistic(std::vector<double>& values, double q) {
 }  // namespace
 
 Estimate QuantileOf(std::span<const double> values, double q, std::uint64_t seed, int resamples) {
+  const double qs[] = {q};
+  const std::uint64_t seeds[] = {seed};
+  return QuantilesOf(values, qs, seeds, resamples).front();
+}
+
+std::vector<Estimate> QuantilesOf(std::span<const double> values, std::span<const double> qs,
+                                  std::span<const std::uint64_t> seeds, int resamples) {
   const int n = static_cast<int>(values.size());
-  if (n == 0) return Estimate::NotAvailable();
+  std::vector<Estimate> out(qs.size());
+  if (n == 0) return out;
   std::vector<double> copy(values.begin(), values.end());
-  Estimate e;
-  e.available = true;
-  e.value = OrderStatistic(copy, q);
-  e.n = n;
-  if (n < kMinPlayersForInterval) return e;
-  // The resample's order statistic from its counts: the players in the order of their values, counted
-  // until the k-th drawn value is reached.
+  auto rankOfQ = [&](double q) {
+    return std::min(values.size() - 1, static_cast<std::size_t>(q * static_cast<double>(values.size())));
+  };
+  for (std::size_t t = 0; t < qs.size(); ++t) {
+    out[t].available = true;
+    out[t].value = OrderStatistic(copy, qs[t]);
+    out[t].n = n;
+  }
+  if (n < kMinPlayersForInterval) return out;
+  // A resample's order statistic from its counts: the players in the order of their values, counted
+  // until the k-th drawn value is reached. The order is found once for every quantile.
   std::vector<std::size_t> byValue(values.size());
   for (std::size_t i = 0; i < byValue.size(); ++i) byValue[i] = i;
   std::sort(byValue.begin(), byValue.end(),
             [&](std::size_t a, std::size_t b) { return values[a] < values[b]; });
   std::vector<std::uint32_t> rankOf(values.size());
   for (std::size_t r = 0; r < byValue.size(); ++r) rankOf[byValue[r]] = static_cast<std::uint32_t>(r);
-  const auto k =
-      std::min(values.size() - 1, static_cast<std::size_t>(q * static_cast<double>(values.size())));
-  std::vector<double> estimates = InParallel<double>(resamples, static_cast<std::size_t>(n), [&](int b) {
-    const std::vector<std::uint32_t> counts = BootstrapCounts(seed, b, n);
+  // Every quantile's resamples side by side: resample b of quantile t is task t * resamples + b.
+  const int tasks = static_cast<int>(qs.size()) * resamples;
+  const std::vector<double> estimates = InParallel<double>(tasks, static_cast<std::size_t>(n), [&](int task) {
+    const auto t = static_cast<std::size_t>(task / resamples);
+    const std::size_t k = rankOfQ(qs[t]);
+    const std::vector<std::uint32_t> counts = BootstrapCounts(seeds[t], task % resamples, n);
     std::vector<std::uint32_t> byRank(counts.size(), 0);
     for (std::size_t i = 0; i < counts.size(); ++i) byRank[rankOf[i]] = counts[i];
     std::size_t seen = 0;
@@ -328,11 +342,14 @@ Estimate QuantileOf(std::span<const double> values, double q, std::uint64_t seed
     }
     return values[byValue.back()];
   });
-  std::sort(estimates.begin(), estimates.end());
-  e.low = estimates[static_cast<std::size_t>(0.025 * resamples)];
-  e.high =
-      estimates[std::min<std::size_t>(estimates.size() - 1, static_cast<std::size_t>(0.975 * resamples))];
-  return e;
+  for (std::size_t t = 0; t < qs.size(); ++t) {
+    std::vector<double> own(estimates.begin() + static_cast<std::ptrdiff_t>(t) * resamples,
+                            estimates.begin() + static_cast<std::ptrdiff_t>(t + 1) * resamples);
+    std::sort(own.begin(), own.end());
+    out[t].low = own[static_cast<std::size_t>(0.025 * resamples)];
+    out[t].high = own[std::min<std::size_t>(own.size() - 1, static_cast<std::size_t>(0.975 * resamples))];
+  }
+  return out;
 }
 
 namespace {

@@ -93,6 +93,10 @@ class DurationHistogram {
 // The q-quantile of per-player values (an order statistic), with a bootstrap interval over players.
 [[nodiscard]] Estimate QuantileOf(std::span<const double> values, double q, std::uint64_t seed,
                                   int resamples = 200);
+// Several quantiles of the same values, quantile t with its own bootstrap keyed by seeds[t]: each the
+// same as QuantileOf(values, qs[t], seeds[t]), the values ordered once and every resample on every core.
+[[nodiscard]] std::vector<Estimate> QuantilesOf(std::span<const double> values, std::span<const double> qs,
+                                                std::span<const std::uint64_t> seeds, int resamples = 200);
 
 // A figure of an arm against the control, both played by the same players: each side's own figure,
 // the difference (arm - control) and the relative difference (arm / control - 1), the intervals of
