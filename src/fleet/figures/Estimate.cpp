@@ -83,11 +83,14 @@ class ModuloBy {
 
 // How many times bootstrap resample b draws each of n players: place i of the resample draws player
 // Bits(i) mod n of the resample's stream. A resample's figure depends on these counts only, so it is
-// computed from them in one pass over the players in order.
-std::vector<std::uint32_t> BootstrapCounts(std::uint64_t seed, int b, int n) {
+// computed from them in one pass over the players in order. The counts are held by the calling thread
+// until its next call: a fleet of a million players draws hundreds of resamples of 4 MB, and memory
+// asked of the system for each (and given back) had the threads queue on the process's memory map.
+const std::vector<std::uint32_t>& BootstrapCounts(std::uint64_t seed, int b, int n) {
   const KeyedRandom::Stream draws =
       KeyedRandom(seed, static_cast<std::uint64_t>(b)).StreamOf(0, Purpose::Behaviour);
-  std::vector<std::uint32_t> counts(static_cast<std::size_t>(n), 0);
+  thread_local std::vector<std::uint32_t> counts;
+  counts.assign(static_cast<std::size_t>(n), 0);
   const ModuloBy players(static_cast<std::uint64_t>(n));
   for (int i = 0; i < n; ++i) ++counts[players.Of(draws.Bits(static_cast<std::uint64_t>(i)))];
   return counts;
@@ -332,8 +335,9 @@ std::vector<Estimate> QuantilesOf(std::span<const double> values, std::span<cons
   const std::vector<double> estimates = InParallel<double>(tasks, static_cast<std::size_t>(n), [&](int task) {
     const auto t = static_cast<std::size_t>(task / resamples);
     const std::size_t k = rankOfQ(qs[t]);
-    const std::vector<std::uint32_t> counts = BootstrapCounts(seeds[t], task % resamples, n);
-    std::vector<std::uint32_t> byRank(counts.size(), 0);
+    const std::vector<std::uint32_t>& counts = BootstrapCounts(seeds[t], task % resamples, n);
+    thread_local std::vector<std::uint32_t> byRank;
+    byRank.assign(counts.size(), 0);
     for (std::size_t i = 0; i < counts.size(); ++i) byRank[rankOf[i]] = counts[i];
     std::size_t seen = 0;
     for (std::size_t r = 0; r < byRank.size(); ++r) {
@@ -442,7 +446,7 @@ PairedEstimate PairedMedianOf(std::span<const std::vector<std::int32_t>> control
   const BinnedDurations binnedControl(control), binnedArm(arm);
   using Pair = std::optional<std::pair<double, double>>;  // the medians of control and arm
   const std::vector<Pair> medians = InParallel<Pair>(resamples, gaps + control.size(), [&](int b) -> Pair {
-    const std::vector<std::uint32_t> counts = BootstrapCounts(seed, b, n);
+    const std::vector<std::uint32_t>& counts = BootstrapCounts(seed, b, n);
     const auto mc = binnedControl.Resampled(counts).Quantile(0.5),
                ma = binnedArm.Resampled(counts).Quantile(0.5);
     if (!mc || !ma) return std::nullopt;
