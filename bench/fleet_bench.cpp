@@ -1,7 +1,8 @@
 // A fleet of real sessions at the default population: CPU-seconds per active player-day, and how
 // the wall time falls from one worker to all cores with the lives handed out longest first. Arg:
 // workers (1, then all cores). Besides the measured efficiency (the one-worker wall time over N times
-// the N-worker one, on a machine that may be shared), the list-scheduling model's efficiency from the
+// the N-worker one, on a machine that may be shared), how busy the workers were (their CPU time over N
+// times the wall time), the list-scheduling model's efficiency from the
 // players' expected work, longest first as played and in index order for comparison.
 // BENCH_BRIEF=1 makes the fleet small.
 #include <benchmark/benchmark.h>
@@ -91,6 +92,9 @@ void Fleet(benchmark::State& state) {
   state.counters["active_player_days"] = benchmark::Counter(activeDays, benchmark::Counter::kAvgIterations);
   state.counters["workers"] = workers;
   if (oneWorkerWall > 0) state.counters["efficiency"] = oneWorkerWall / (workers * wall);
+  // The share of the workers' time spent playing: what is left of the efficiency once idle workers are
+  // counted out is the cost of a player-day rising as more cores run at once.
+  state.counters["busy"] = cpu / (workers * wall);
   state.counters["model_longest_first"] = ModelEfficiency(each, work.LongestFirst(), workers);
   state.counters["model_index_order"] = ModelEfficiency(each, byIndex, workers);
 }
