@@ -88,12 +88,9 @@ struct DayIndex {
 
   DayIndex(const std::vector<PlayerRow>& rows, int days)
       : touching(static_cast<std::size_t>(days)), installed(static_cast<std::size_t>(days)) {
-    constexpr std::size_t kBlock = 16384;
-    const int blocks = static_cast<int>((rows.size() + kBlock - 1) / kBlock);
     // Blocks of players indexed side by side, then joined in block order: still player order.
-    for (DayIndex& part : InParallel<DayIndex>(blocks, kBlock * 4, [&](int b) {
-           const std::size_t from = static_cast<std::size_t>(b) * kBlock;
-           return DayIndex(rows, days, from, std::min(rows.size(), from + kBlock));
+    for (DayIndex& part : InBlocks<DayIndex>(rows.size(), 16384, 4, [&](std::size_t from, std::size_t to) {
+           return DayIndex(rows, days, from, to);
          }))
       for (std::size_t d = 0; d < touching.size(); ++d) {
         touching[d].insert(touching[d].end(), part.touching[d].begin(), part.touching[d].end());
@@ -217,8 +214,6 @@ CohortDayFigures CohortDay(const std::vector<PlayerRow>& rows, int day, const Fl
   return c;
 }
 
-// The retention triangle: each install day's players, and the share of those whose day n ended in
-// the run that were active on it.
 // One install day's players and their days n, up to the first day n none of them reached. A fleet
 // installed on one day is one cohort: its days n are counted side by side.
 InstallCohortFigures InstallCohort(const std::vector<PlayerRow>& rows,
@@ -244,6 +239,8 @@ InstallCohortFigures InstallCohort(const std::vector<PlayerRow>& rows,
   return c;
 }
 
+// The retention triangle: each install day's players, and the share of those whose day n ended in
+// the run that were active on it.
 std::vector<InstallCohortFigures> InstallCohorts(const std::vector<PlayerRow>& rows, const DayIndex& index,
                                                  const FleetSettings& s) {
   std::vector<InstallCohortFigures> out;
@@ -297,13 +294,10 @@ DistributionFigures DistributionsOf(const std::vector<PlayerRow>& rows, std::siz
 
 // Counts add up exactly, so blocks of players are counted side by side.
 DistributionFigures Distributions(const std::vector<PlayerRow>& rows) {
-  constexpr std::size_t kBlock = 4096;
-  const int blocks = static_cast<int>((rows.size() + kBlock - 1) / kBlock);
   DistributionFigures all = DistributionsOf(rows, 0, 0);
-  for (const DistributionFigures& d : InParallel<DistributionFigures>(blocks, kBlock * 8, [&](int b) {
-         const std::size_t from = static_cast<std::size_t>(b) * kBlock;
-         return DistributionsOf(rows, from, std::min(rows.size(), from + kBlock));
-       })) {
+  for (const DistributionFigures& d : InBlocks<DistributionFigures>(
+           rows.size(), 4096, 8,
+           [&](std::size_t from, std::size_t to) { return DistributionsOf(rows, from, to); })) {
     AddCounts(all.revenuePerPlayer, d.revenuePerPlayer);
     AddCounts(all.sessionMinutes, d.sessionMinutes);
     AddCounts(all.sessionsPerActiveDay, d.sessionsPerActiveDay);
@@ -336,14 +330,12 @@ PlayerExperience ExperienceOf(const PlayerRow& p) {
 
 // The players' sums are made side by side, block by block, and added up in player order.
 ExperienceFigures Experience(const std::vector<PlayerRow>& rows, std::uint64_t seed) {
-  constexpr std::size_t kBlock = 4096;
-  const int blocks = static_cast<int>((rows.size() + kBlock - 1) / kBlock);
-  auto perBlock = InParallel<std::vector<PlayerExperience>>(blocks, kBlock * 8, [&](int b) {
-    std::vector<PlayerExperience> out;
-    const std::size_t from = static_cast<std::size_t>(b) * kBlock, to = std::min(rows.size(), from + kBlock);
-    for (std::size_t i = from; i < to; ++i) out.push_back(ExperienceOf(rows[i]));
-    return out;
-  });
+  auto perBlock =
+      InBlocks<std::vector<PlayerExperience>>(rows.size(), 4096, 8, [&](std::size_t from, std::size_t to) {
+        std::vector<PlayerExperience> out;
+        for (std::size_t i = from; i < to; ++i) out.push_back(ExperienceOf(rows[i]));
+        return out;
+      });
   ExperienceFigures e;
   Pairs inter, full, early, taken, completed;
   std::vector<std::vector<std::int32_t>> gaps;

@@ -30,4 +30,15 @@ std::vector<Result> InParallel(int count, std::size_t workEach, const One& one) 
   return out;
 }
 
+// `one(from, to)` for the consecutive blocks [from, to) of `count` items, `block` items each (the last
+// may be shorter), in the blocks' order; each item is `workEach` units of work.
+template <class Result, class One>
+std::vector<Result> InBlocks(std::size_t count, std::size_t block, std::size_t workEach, const One& one) {
+  const auto blocks = static_cast<int>((count + block - 1) / block);
+  return InParallel<Result>(blocks, block * workEach, [&](int b) {
+    const std::size_t from = static_cast<std::size_t>(b) * block;
+    return one(from, std::min(count, from + block));
+  });
+}
+
 }  // namespace fleet

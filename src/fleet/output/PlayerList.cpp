@@ -15,11 +15,7 @@ namespace {
 
 // A million players' entries take seconds to make and to write: blocks of them are made side by
 // side and joined in order.
-constexpr std::size_t kBlock = 8192;
-
-int BlocksOf(std::size_t count) {
-  return static_cast<int>((count + kBlock - 1) / kBlock);
-}
+constexpr std::size_t kBlock = 8192, kWorkEach = 64;
 
 }  // namespace
 
@@ -28,19 +24,19 @@ Json PlayersJson(const Aggregate& fleet, const Population& population, std::uint
   if (split && split->variantOf.size() != fleet.rows().size())
     throw std::invalid_argument("the variants were split from another fleet");
   const auto& rows = fleet.rows();
-  auto blocks = InParallel<std::vector<Json>>(BlocksOf(rows.size()), kBlock * 64, [&](int b) {
-    std::vector<Json> out;
-    const std::size_t from = static_cast<std::size_t>(b) * kBlock, to = std::min(rows.size(), from + kBlock);
-    for (std::size_t r = from; r < to; ++r) {
-      const PlayerRow& row = rows[r];
-      Json p = {{"index", row.index},
-                {"randomization_id", PlayerRandomizationId(runSeed, row.index)},
-                {"tier", population.tiers.at(static_cast<std::size_t>(row.tier)).name}};
-      if (split) p["variant"] = split->variants[split->variantOf[r]].name;
-      out.push_back(std::move(p));
-    }
-    return out;
-  });
+  auto blocks =
+      InBlocks<std::vector<Json>>(rows.size(), kBlock, kWorkEach, [&](std::size_t from, std::size_t to) {
+        std::vector<Json> out;
+        for (std::size_t r = from; r < to; ++r) {
+          const PlayerRow& row = rows[r];
+          Json p = {{"index", row.index},
+                    {"randomization_id", PlayerRandomizationId(runSeed, row.index)},
+                    {"tier", population.tiers.at(static_cast<std::size_t>(row.tier)).name}};
+          if (split) p["variant"] = split->variants[split->variantOf[r]].name;
+          out.push_back(std::move(p));
+        }
+        return out;
+      });
   Json players = Json::array();
   players.get_ref<Json::array_t&>().reserve(rows.size());
   for (auto& block : blocks)
@@ -54,10 +50,9 @@ std::string WithPlayersText(const Json& doc, const Json& players) {
   std::string text = doc.dump(2);
   text.erase(text.size() - 2);  // the closing "\n}"
   text += ",\n  \"players\": [";
-  for (const std::string& block : InParallel<std::string>(BlocksOf(players.size()), kBlock * 64, [&](int b) {
+  for (const std::string& block :
+       InBlocks<std::string>(players.size(), kBlock, kWorkEach, [&](std::size_t from, std::size_t to) {
          std::string lines;
-         const std::size_t from = static_cast<std::size_t>(b) * kBlock,
-                           to = std::min(players.size(), from + kBlock);
          for (std::size_t i = from; i < to; ++i) {
            lines += i ? ",\n    " : "\n    ";
            lines += players[i].dump();
