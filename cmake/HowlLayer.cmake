@@ -1,11 +1,14 @@
-# The standard headers most sources include, parsed once per target instead of once per source: a
-# quarter of a library's compile time in the unoptimised builds (dev and the sanitizers), which CI
-# builds three times. Not in the optimised build, where the time goes to code generation and GCC 12
-# at -O3 reports false overflows in std::string's inlined copies once the headers come precompiled.
-set(HOWL_COMMON_HEADERS)
-if(NOT CMAKE_BUILD_TYPE STREQUAL "Release")
-  set(HOWL_COMMON_HEADERS <algorithm> <cmath> <cstdint> <functional> <map> <memory> <optional> <stdexcept>
-    <string> <string_view> <vector>)
+# The standard headers most sources include. Precompiled, they are parsed once per target instead of
+# once per source, a quarter of a library's compile time: always in the test suites, and in the
+# sanitizer builds, which only CI builds and which compile slowest, in the sources too. The dev build
+# compiles each source with what it includes itself, so that a missing include shows there; the
+# optimised build neither, where GCC 12 at -O3 reports false overflows in std::string's inlined
+# copies once the headers come precompiled.
+set(HOWL_COMMON_HEADERS <algorithm> <cmath> <cstdint> <functional> <map> <memory> <optional> <stdexcept>
+  <string> <string_view> <vector>)
+set(HOWL_PRECOMPILE_SOURCES OFF)
+if(HOWL_SANITIZE OR HOWL_TSAN)
+  set(HOWL_PRECOMPILE_SOURCES ON)
 endif()
 
 # howl_layer(NAME DEPS...): one library per folder of src/, built from every source in it (nested
@@ -16,7 +19,7 @@ function(howl_layer name)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
     target_link_libraries(${name} PUBLIC ${ARGN})
-    if(HOWL_COMMON_HEADERS)
+    if(HOWL_PRECOMPILE_SOURCES)
       target_precompile_headers(${name} PRIVATE ${HOWL_COMMON_HEADERS})
     endif()
   else()
