@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/AdTally.h"
+#include "app/CommandBody.h"
 #include "app/Commands.h"
 #include "app/DataFolder.h"
 #include "app/DecisionJson.h"
@@ -254,14 +255,7 @@ void AddAdsCommand(CLI::App& app, int& exitCode) {
   ads->add_flag("--summary", options->summary,
                 "Count the decisions by format and outcome instead of listing them");
   ads->add_flag("--json", options->json, "Machine-readable output");
-  ads->callback([options, &exitCode] {
-    try {
-      exitCode = Ads(*options);
-    } catch (const std::exception& e) {
-      fmt::print(stderr, "howl ads: {}\n", e.what());
-      exitCode = 2;
-    }
-  });
+  ads->callback([options, &exitCode] { RunCommandBody("ads", exitCode, [&] { return Ads(*options); }); });
 }
 
 }  // namespace app

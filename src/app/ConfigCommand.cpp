@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/CommandBody.h"
 #include "app/Commands.h"
 #include "quintara/config/AdConfigCheck.h"
 #include "quintara/config/AdConfigExplain.h"
@@ -42,17 +43,6 @@ std::string ReadDocument(const std::string& file) {
   text.resize(std::fread(text.data(), 1, text.size(), f.get()));
   if (std::ferror(f.get())) throw Unreadable(fmt::format("cannot read {}: {}", file, std::strerror(errno)));
   return text;
-}
-
-// Runs `body`, turning an unreadable file into one line and exit code 2.
-template <class Body>
-void Run(int& exitCode, Body body) {
-  try {
-    exitCode = body();
-  } catch (const std::exception& e) {
-    fmt::print(stderr, "howl config: {}\n", e.what());
-    exitCode = 2;
-  }
 }
 
 struct ConfigOptions {
@@ -223,7 +213,8 @@ void AddConfigCommand(CLI::App& app, int& exitCode) {
       "Exit code 0 without errors, 1 with errors, 2 when FILE cannot be read");
   check->add_option("FILE", options->file, "The document (JSON)")->required();
   check->add_flag("--json", options->json, "Machine-readable findings");
-  check->callback([options, &exitCode] { Run(exitCode, [&] { return Check(*options); }); });
+  check->callback(
+      [options, &exitCode] { RunCommandBody("config", exitCode, [&] { return Check(*options); }); });
 
   auto* explain = config->add_subcommand(
       "explain",
@@ -234,7 +225,8 @@ void AddConfigCommand(CLI::App& app, int& exitCode) {
       ->check(CLI::Range(1, std::numeric_limits<int>::max()))
       ->capture_default_str();
   explain->add_flag("--json", options->json, "Machine-readable output");
-  explain->callback([options, &exitCode] { Run(exitCode, [&] { return Explain(*options); }); });
+  explain->callback(
+      [options, &exitCode] { RunCommandBody("config", exitCode, [&] { return Explain(*options); }); });
 }
 
 }  // namespace app

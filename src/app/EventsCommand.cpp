@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/CommandBody.h"
 #include "app/Commands.h"
 #include "app/DataFolder.h"
 #include "app/DataFolderLock.h"
@@ -452,14 +453,8 @@ void AddEventsCommand(CLI::App& app, int& exitCode) {
                              "back; refused while a run uses the folder",
                              kept.maxEvents, kept.maxBytes >> 20))
       ->excludes(exportOption);
-  events->callback([options, &exitCode] {
-    try {
-      exitCode = Events(*options);
-    } catch (const std::exception& e) {
-      fmt::print(stderr, "howl events: {}\n", e.what());
-      exitCode = 2;
-    }
-  });
+  events->callback(
+      [options, &exitCode] { RunCommandBody("events", exitCode, [&] { return Events(*options); }); });
 }
 
 }  // namespace app

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/CommandBody.h"
 #include "app/CommandLine.h"
 #include "app/Commands.h"
 #include "app/DataFolderLock.h"
@@ -763,12 +764,7 @@ CLI::App* AddMergeCommand(CLI::App& fleet, int& exitCode) {
   merge->add_flag("--quiet", m->quiet, "No status lines");
   merge->callback([m, merge, &exitCode] {
     m->commandLine = CommandLine(*merge);
-    exitCode = 2;
-    try {
-      exitCode = RunMerge(*m);
-    } catch (const std::exception& e) {
-      fmt::print(stderr, "howl fleet merge: {}\n", e.what());
-    }
+    RunCommandBody("fleet merge", exitCode, [&] { return RunMerge(*m); });
   });
   return merge;
 }
@@ -856,12 +852,7 @@ void AddFleetCommand(CLI::App& app, int& exitCode) {
   fleet->callback([o, fleet, merge, &exitCode] {
     if (merge->parsed()) return;
     o->commandLine = CommandLine(*fleet);
-    exitCode = 2;
-    try {
-      exitCode = RunFleet(*o, exitCode);
-    } catch (const std::exception& e) {
-      fmt::print(stderr, "howl fleet: {}\n", e.what());
-    }
+    RunCommandBody("fleet", exitCode, [&] { return RunFleet(*o, exitCode); });
   });
 }
 

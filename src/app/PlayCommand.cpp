@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "app/CommandBody.h"
 #include "app/CommandLine.h"
 #include "app/Commands.h"
 #include "app/DataFolder.h"
@@ -399,12 +400,7 @@ void AddPlayCommand(CLI::App& app, int& exitCode) {
   play->callback([options, play, serveOption, &exitCode] {
     options->serving = serveOption->count() > 0;
     options->commandLine = CommandLine(*play);
-    try {
-      exitCode = Play(*options);
-    } catch (const std::exception& e) {
-      fmt::print(stderr, "howl play: {}\n", e.what());
-      exitCode = 2;
-    }
+    RunCommandBody("play", exitCode, [&] { return Play(*options); });
   });
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/CommandBody.h"
 #include "app/Commands.h"
 #include "app/OutputPath.h"
 #include "fleet/output/FleetOutput.h"
@@ -99,14 +100,7 @@ void AddPopulationCommand(CLI::App& app, int& exitCode) {
       "The event parameter or user property naming each player's arm of a test (fits the fatigue)");
   fit->add_option("--seed", o->seed, "Seed of the bootstrap intervals")->capture_default_str();
   fit->add_flag("--quiet", o->quiet, "No status line");
-  fit->callback([o, &exitCode] {
-    exitCode = 2;
-    try {
-      exitCode = RunFit(*o);
-    } catch (const std::exception& e) {
-      fmt::print(stderr, "howl population fit: {}\n", e.what());
-    }
-  });
+  fit->callback([o, &exitCode] { RunCommandBody("population fit", exitCode, [&] { return RunFit(*o); }); });
 }
 
 }  // namespace app

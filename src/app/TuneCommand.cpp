@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "app/CommandBody.h"
 #include "app/CommandLine.h"
 #include "app/Commands.h"
 #include "app/OutputPath.h"
@@ -210,14 +211,7 @@ void AddLtvCommand(CLI::App& tune, int& exitCode) {
   ltv->add_option("--ads-config", o->adsConfig, "Ad configuration document (default: the shipped one)");
   ltv->add_option("-o", o->out, "Write the LTVjson_Android document here")->check(OutputFile());
   ltv->add_flag("--quiet", o->quiet, "No status lines");
-  ltv->callback([o, &exitCode] {
-    exitCode = 2;
-    try {
-      exitCode = RunLtv(*o);
-    } catch (const std::exception& e) {
-      fmt::print(stderr, "howl tune ltv: {}\n", e.what());
-    }
-  });
+  ltv->callback([o, &exitCode] { RunCommandBody("tune ltv", exitCode, [&] { return RunLtv(*o); }); });
 }
 
 }  // namespace
@@ -272,12 +266,7 @@ void AddTuneCommand(CLI::App& app, int& exitCode) {
       return;
     }
     o->commandLine = CommandLine(*tune);
-    exitCode = 2;
-    try {
-      exitCode = RunTune(*o, exitCode);
-    } catch (const std::exception& e) {
-      fmt::print(stderr, "howl tune: {}\n", e.what());
-    }
+    RunCommandBody("tune", exitCode, [&] { return RunTune(*o, exitCode); });
   });
 }
 
