@@ -70,15 +70,6 @@ bool IsMedian(const FigureRef& figure) {
   return figure.figure == "median_seconds_between_full_screen";
 }
 
-std::vector<std::vector<std::int32_t>> GapsOf(const Aggregate& players) {
-  std::vector<std::vector<std::int32_t>> gaps;
-  for (const PlayerRow& p : players.rows()) {
-    std::vector<std::int32_t>& player = gaps.emplace_back();
-    for (const SessionRow& s : p.sessions) player.insert(player.end(), s.gapsMs.begin(), s.gapsMs.end());
-  }
-  return gaps;
-}
-
 std::uint64_t BootstrapKey(const FleetSettings& s) {
   return fleet::KeyedRandom::Mix(s.seed ^ 0x74756e656d6564ULL);
 }
@@ -108,14 +99,15 @@ int ResolvedDay(const FigureRef& figure, int days) {
 }
 
 fleet::Estimate FigureOf(const FigureRef& figure, const Aggregate& players, const FleetSettings& settings) {
-  if (IsMedian(figure)) return fleet::MedianOf(GapsOf(players), BootstrapKey(settings));
+  if (IsMedian(figure)) return fleet::MedianOf(players.GapsByPlayer(), BootstrapKey(settings));
   const PerPlayer v = ValuesOf(figure, players, settings);
   return fleet::RatioOf(v.num, v.den);
 }
 
 fleet::PairedEstimate CompareFigure(const FigureRef& figure, const Aggregate& base,
                                     const Aggregate& candidate, const FleetSettings& settings) {
-  if (IsMedian(figure)) return fleet::PairedMedianOf(GapsOf(base), GapsOf(candidate), BootstrapKey(settings));
+  if (IsMedian(figure))
+    return fleet::PairedMedianOf(base.GapsByPlayer(), candidate.GapsByPlayer(), BootstrapKey(settings));
   const PerPlayer b = ValuesOf(figure, base, settings), c = ValuesOf(figure, candidate, settings);
   return fleet::PairedRatioOf(b.num, b.den, c.num, c.den);
 }
@@ -123,7 +115,7 @@ fleet::PairedEstimate CompareFigure(const FigureRef& figure, const Aggregate& ba
 fleet::PairedEstimate CompareUnpaired(const FigureRef& figure, const Aggregate& base,
                                       const Aggregate& candidate, const FleetSettings& settings) {
   if (IsMedian(figure))
-    return fleet::UnpairedMedianOf(GapsOf(base), GapsOf(candidate), BootstrapKey(settings));
+    return fleet::UnpairedMedianOf(base.GapsByPlayer(), candidate.GapsByPlayer(), BootstrapKey(settings));
   const PerPlayer b = ValuesOf(figure, base, settings), c = ValuesOf(figure, candidate, settings);
   return fleet::UnpairedRatioOf(b.num, b.den, c.num, c.den);
 }

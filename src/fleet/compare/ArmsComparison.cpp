@@ -110,21 +110,12 @@ std::vector<Headline> Headlines(const FleetSettings& s) {
   return h;
 }
 
-std::vector<std::vector<std::int32_t>> GapsOf(const Aggregate& arm) {
-  std::vector<std::vector<std::int32_t>> gaps;
-  for (const PlayerRow& p : arm.rows()) {
-    std::vector<std::int32_t>& player = gaps.emplace_back();
-    for (const SessionRow& s : p.sessions) player.insert(player.end(), s.gapsMs.begin(), s.gapsMs.end());
-  }
-  return gaps;
-}
-
 PairedEstimate Compare(const Headline& h, const Aggregate& control, const Aggregate& arm, std::uint64_t seed,
                        Pairing pairing) {
   if (!h.of) {
     const std::uint64_t key = KeyedRandom::Mix(seed ^ 0x7061697265644dULL);
-    return pairing == Pairing::Paired ? PairedMedianOf(GapsOf(control), GapsOf(arm), key)
-                                      : UnpairedMedianOf(GapsOf(control), GapsOf(arm), key);
+    return pairing == Pairing::Paired ? PairedMedianOf(control.GapsByPlayer(), arm.GapsByPlayer(), key)
+                                      : UnpairedMedianOf(control.GapsByPlayer(), arm.GapsByPlayer(), key);
   }
   std::vector<double> cn, cd, an, ad;
   for (const PlayerRow& p : control.rows()) {

@@ -385,6 +385,16 @@ bool PlayerRow::ActiveOn(int day) const {
   return false;
 }
 
+std::vector<std::vector<std::int32_t>> Aggregate::GapsByPlayer() const {
+  std::vector<std::vector<std::int32_t>> gaps;
+  gaps.reserve(rows_.size());
+  for (const PlayerRow& p : rows_) {
+    std::vector<std::int32_t>& player = gaps.emplace_back();
+    for (const SessionRow& s : p.sessions) player.insert(player.end(), s.gapsMs.begin(), s.gapsMs.end());
+  }
+  return gaps;
+}
+
 void Aggregate::Append(Aggregate&& later) {
   rows_.insert(rows_.end(), std::make_move_iterator(later.rows_.begin()),
                std::make_move_iterator(later.rows_.end()));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "fleet/figures/FleetFigures.h"
@@ -17,6 +18,8 @@ class Aggregate {
   [[nodiscard]] const std::vector<PlayerRow>& rows() const { return rows_; }
 
   [[nodiscard]] FleetFigures Finalize(const FleetSettings& settings) const;
+  // Each player's times between full-screen ads, over all their sessions: what the medians resample.
+  [[nodiscard]] std::vector<std::vector<std::int32_t>> GapsByPlayer() const;
 
  private:
   std::vector<PlayerRow> rows_;
