@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -40,6 +41,16 @@ TEST(PlayerPrefs, TypedValuesWithDefaults) {
   EXPECT_EQ(prefs.Entries().size(), 2u);
   prefs.DeleteAll();
   EXPECT_TRUE(prefs.Entries().empty());
+}
+
+// Every store of every worker of a fleet allocates through SQLite: its process-wide allocation
+// statistics, kept behind one mutex, would have the workers queue on it. They stay off, so the library
+// counts no memory in use however much the stores hold.
+TEST(PlayerPrefs, StoresKeepNoProcessWideAllocationStatisticsForWorkersToQueueOn) {
+  engine::PlayerPrefs prefs;
+  for (int i = 0; i < 200; ++i) prefs.SetString("Key" + std::to_string(i), std::string(100, 'x'));
+  EXPECT_EQ(prefs.Entries().size(), 200u);
+  EXPECT_EQ(sqlite3_memory_used(), 0);
 }
 
 TEST(PlayerPrefs, WriteSurvivesAKilledProcessAndIsReadByAnother) {
